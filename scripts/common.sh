@@ -1,0 +1,48 @@
+# Shared by install.sh and test.sh: installs missing Debian packages, then configures and builds.
+set -euo pipefail
+
+TOLM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TOLM_BUILD="${TOLM_BUILD:-$TOLM_ROOT/build/release}"
+
+# Everything the build, the tests and the tools need, by Debian package name.
+TOLM_PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config git
+    juce-modules-source lv2-dev
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
+    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
+    googletest libgtest-dev
+    clang libclang-rt-14-dev
+    xvfb xauth
+)
+
+tolm_install_packages()
+{
+    local missing=()
+    for package in "${TOLM_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+
+    if [ ${#missing[@]} -eq 0 ]; then
+        return
+    fi
+
+    echo "Installing Debian packages: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+tolm_configure()
+{
+    cmake -S "$TOLM_ROOT" -B "$TOLM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+tolm_build()
+{
+    cmake --build "$TOLM_BUILD" --parallel "$(nproc)" "$@"
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds Release and installs the plug-in for the current user.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+tolm_install_packages
+tolm_configure -DTOLM_BUILD_TESTS=OFF
+tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone
+
+artefacts="$TOLM_BUILD/Tolm_artefacts/Release"
+vst3_dir="$HOME/.vst3"
+lv2_dir="$HOME/.lv2"
+mkdir -p "$vst3_dir" "$lv2_dir"
+
+# Replace whole bundles so no file of an older build lingers inside them.
+rm -rf "$vst3_dir/Tolm.vst3" "$lv2_dir/Tolm.lv2"
+cp -r "$artefacts/VST3/Tolm.vst3" "$vst3_dir/"
+cp -r "$artefacts/LV2/Tolm.lv2" "$lv2_dir/"
+
+echo
+echo "Installed the VST3 plug-in:  $vst3_dir/Tolm.vst3"
+echo "Installed the LV2 plug-in:   $lv2_dir/Tolm.lv2"
+echo "Standalone app:              $artefacts/Standalone/Tolm"
