@@ -1,0 +1,148 @@
+#include "TolmAudioProcessor.h"
+
+namespace
+{
+const juce::Identifier stateType { "Params" };
+const juce::Identifier presetAttribute { "Preset" };
+const juce::Identifier folderAttribute { "Folder" };
+const juce::Identifier versionAttribute { "AppVersion" };
+
+constexpr double appVersion = 1.1;
+constexpr double tailSeconds = 30.0;
+} // namespace
+
+TolmAudioProcessor::TolmAudioProcessor()
+    // Both main buses start active. Hosts that build their routing from the buses' default state
+    // (the framework's own hosting among them) would otherwise give the plug-in no channels at all.
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, stateType, createParameterLayout())
+{
+    for (const auto* id : TolmParameters::ids)
+        parameterIds.add (id);
+
+    for (const auto& id : parameterIds)
+        parameters.addParameterListener (id, this);
+
+    currentPresetName = "Default";
+    currentPresetFolder = "Presets";
+}
+
+TolmAudioProcessor::~TolmAudioProcessor()
+{
+    for (const auto& id : parameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+const juce::String TolmAudioProcessor::getName() const
+{
+    return "Tolm";
+}
+
+void TolmAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    TolmParameters::Values values {};
+
+    for (int i = 0; i < TolmParameters::count; ++i)
+        values[(size_t) i] = parameters.getRawParameterValue (parameterIds[i])->load();
+
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, values);
+}
+
+void TolmAudioProcessor::releaseResources() {}
+
+void TolmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    engine.process (buffer, getMainBusNumInputChannels());
+}
+
+double TolmAudioProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+
+bool TolmAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool TolmAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool TolmAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* TolmAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TolmAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int TolmAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int TolmAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void TolmAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String TolmAudioProcessor::getProgramName (int)
+{
+    // VST3 hosts list this single program; validators reject one without a name.
+    return "Default";
+}
+
+void TolmAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void TolmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = parameters.copyState();
+    const auto xml = state.createXml();
+
+    xml->setAttribute (presetAttribute, currentPresetName.get());
+    xml->setAttribute (folderAttribute, currentPresetFolder.get());
+    xml->setAttribute (versionAttribute, appVersion);
+
+    destData.reset();
+    copyXmlToBinary (*xml, destData);
+}
+
+void TolmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    // Anything that is not one of our blocks leaves the current state alone.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return;
+
+    currentPresetName = xml->getStringAttribute (presetAttribute, {});
+    currentPresetFolder = xml->getStringAttribute (folderAttribute, "n/a");
+
+    xml->removeAttribute (presetAttribute);
+    xml->removeAttribute (folderAttribute);
+    xml->removeAttribute (versionAttribute);
+
+    // A block written with another letter case restores into a tree of the usual type, so the
+    // next save writes the usual root tag again.
+    xml->setTagName (stateType);
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+void TolmAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    engine.parameterChanged (parameterID, newValue);
+}

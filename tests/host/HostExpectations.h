@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+// What any host must find in a fresh instance, in the order it lists the parameters.
+struct ExpectedParameter
+{
+    const char* name;
+    const char* defaultText;
+    float defaultValue;
+    bool isChoice;
+};
+
+inline const ExpectedParameter expectedParameters[] = {
+    { "Dry / Wet", "40%", 40.0f, false },
+    { "Reverberation", "5.00", 0.5f, false },
+    { "Device", "Artifact", 0.0f, true },
+    { "Sparsity", "0.0", 0.0f, false },
+    { "Pre Delay", "0 ms", 0.0f, false },
+    { "Darkness", "0.0", 0.0f, false },
+    { "Lightness", "0.0", 0.0f, false },
+    { "Reverb Width", "100%", 0.5f, false },
+    { "Dry Pan", "C", 0.0f, false },
+    { "Wet Pan", "C", 0.0f, false },
+    { "Ducking", "0.0", 0.0f, false },
+    { "Ducking Release", "800 ms", 800.0f, false },
+    { "Drive", "0.0", 0.0f, false },
+    { "Drive Mix", "100%", 1.0f, false },
+    { "Drive Mode", "Shred", 0.0f, true },
+    { "Driven Signal", "Wet Only", 0.0f, true },
+    { "Modulation", "3.0", 0.3f, false },
+    { "Mod. Type", "Orbital", 0.0f, true },
+    { "Artifact Volatility", "0.0", 0.0f, false },
+    { "Artifact Width", "5.0", 0.5f, false },
+    { "Artifact Tension", "0.0", 0.0f, false },
+    { "Mirror Purity", "0.0", 0.0f, false },
+    { "Mirror Focus", "5.0", 0.5f, false },
+    { "Mirror Glister", "0.0", 0.0f, false },
+    { "Rift Attunement", "0.0", 0.0f, false },
+    { "Rift Shade", "5.0", 0.5f, false },
+    { "Rift Instability", "0.0", 0.0f, false },
+    { "Input Gain", "0.0 dB", 0.0f, false },
+    { "Output Gain", "0.0 dB", 0.0f, false },
+};
+
+constexpr int expectedParameterCount = (int) std::size (expectedParameters);
+
+/** Runs a few blocks of a 440 Hz sine through the instance and returns the output's peak. */
+inline float processSine (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numBlocks)
+{
+    const auto channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    int position = 0;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+
+        for (int i = 0; i < blockSize; ++i, ++position)
+        {
+            const auto value = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * position / sampleRate);
+
+            for (int channel = 0; channel < instance.getTotalNumInputChannels(); ++channel)
+                buffer.setSample (channel, i, value);
+        }
+
+        instance.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < instance.getTotalNumOutputChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sample = buffer.getSample (channel, i);
+                if (! std::isfinite (sample))
+                    return std::numeric_limits<float>::infinity();
+                peak = juce::jmax (peak, std::abs (sample));
+            }
+    }
+
+    return peak;
+}

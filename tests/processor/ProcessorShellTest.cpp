@@ -1,0 +1,166 @@
+#include "processor/TolmAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Layout = juce::AudioProcessor::BusesLayout;
+
+Layout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    Layout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+// Records what reaches the processor's parameter listener.
+class RecordingProcessor : public TolmAudioProcessor
+{
+public:
+    void parameterChanged (const juce::String& parameterID, float newValue) override
+    {
+        calls.push_back ({ parameterID, newValue });
+        TolmAudioProcessor::parameterChanged (parameterID, newValue);
+    }
+
+    std::vector<std::pair<juce::String, float>> calls;
+};
+} // namespace
+
+TEST (ProcessorShell, AnswersTheHostsQuestions)
+{
+    TolmAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Tolm");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 30.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+    EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
+
+    EXPECT_EQ (processor.currentPresetName.get(), "Default");
+    EXPECT_EQ (processor.currentPresetFolder.get(), "Presets");
+    EXPECT_EQ (processor.uiSize.load(), 2);
+    EXPECT_TRUE (processor.visOn.load());
+}
+
+TEST (ProcessorShell, ProgramCallsChangeNothing)
+{
+    TolmAudioProcessor processor;
+
+    for (int index : { -1, 0, 1, 7, 1000 })
+    {
+        processor.setCurrentProgram (index);
+        processor.changeProgramName (index, "Renamed");
+        EXPECT_EQ (processor.getCurrentProgram(), 0);
+        EXPECT_EQ (processor.getProgramName (0), "Default");
+    }
+
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+}
+
+TEST (ProcessorShell, StereoBusesStartActiveAndAcceptEveryOfferedLayout)
+{
+    TolmAudioProcessor processor;
+    EXPECT_EQ (processor.getBusCount (true), 1);
+    EXPECT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_TRUE (processor.getBus (true, 0)->isEnabledByDefault());
+    EXPECT_TRUE (processor.getBus (false, 0)->isEnabledByDefault());
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    for (const auto& layout : { makeLayout (stereo, stereo), makeLayout (mono, stereo), makeLayout (mono, mono) })
+    {
+        EXPECT_TRUE (processor.setBusesLayout (layout));
+        EXPECT_EQ (processor.getBusesLayout(), layout);
+    }
+}
+
+TEST (ProcessorShell, StandaloneWrapperGetsActiveBuses)
+{
+    // The standalone app plays through the buses as declared; inactive ones would mean silence.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    TolmAudioProcessor standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_EQ (standalone.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (standalone.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (ProcessorShell, MonoInputFeedsBothOutputSides)
+{
+    TolmAudioProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 0.25f);
+        buffer.setSample (1, i, 0.9f); // whatever the host left in the unused channel
+    }
+
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << "sample " << i;
+}
+
+TEST (ProcessorShell, EveryParameterChangeReachesTheListenerOnceWithItsRawValue)
+{
+    RecordingProcessor processor;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+
+        // A new position away from the default, so the value really changes.
+        const auto normalised = ranged->getValue() < 0.5f ? 1.0f : 0.0f;
+        processor.calls.clear();
+        ranged->setValueNotifyingHost (normalised);
+
+        ASSERT_EQ (processor.calls.size(), 1u) << ranged->getParameterID();
+        EXPECT_EQ (processor.calls[0].first, ranged->getParameterID());
+        EXPECT_EQ (processor.calls[0].second, ranged->convertFrom0to1 (normalised)) << ranged->getParameterID();
+    }
+}
+
+TEST (ProcessorShell, EditorsComeAndGoWhileSharedFieldsStay)
+{
+    TolmAudioProcessor processor;
+    processor.currentPresetName = "Stone Nave";
+    processor.currentPresetFolder = "Venues";
+    processor.uiSize = 3;
+    processor.visOn = false;
+    processor.shownMode = 2;
+    processor.shownDriveMode = 1;
+    processor.shownModType = 2;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+    }
+
+    EXPECT_EQ (processor.currentPresetName.get(), "Stone Nave");
+    EXPECT_EQ (processor.currentPresetFolder.get(), "Venues");
+    EXPECT_EQ (processor.uiSize.load(), 3);
+    EXPECT_FALSE (processor.visOn.load());
+    EXPECT_EQ (processor.shownMode.load(), 2);
+    EXPECT_EQ (processor.shownDriveMode.load(), 1);
+    EXPECT_EQ (processor.shownModType.load(), 2);
+}
