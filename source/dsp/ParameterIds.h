@@ -49,6 +49,15 @@ inline constexpr std::array<const char*, count> ids {
     "riftAttune",   "riftAttune2", "riftInstab",  "input",       "output"
 };
 
+/** Raw (denormalised) values of every parameter, indexed by Index. */
+using Values = std::array<float, count>;
+
+/** The value of every parameter in a fresh instance; choices give their index. */
+inline constexpr Values defaultValues {
+    40.0f, 0.5f, 0.0f, 0.0f, 0.0f,   0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 800.0f, 0.0f, 1.0f, 0.0f,
+    0.0f,  0.3f, 0.0f, 0.0f, 0.5f,   0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f,   0.0f, 0.0f
+};
+
 /** The index of an identifier, or -1 for one that is not ours. Identifiers compare exactly. */
 inline int indexOf (std::string_view id) noexcept
 {
@@ -58,7 +67,4 @@ inline int indexOf (std::string_view id) noexcept
 
     return -1;
 }
-
-/** Raw (denormalised) values of every parameter, indexed by Index. */
-using Values = std::array<float, count>;
 } // namespace TolmParameters
