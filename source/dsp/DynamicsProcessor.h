@@ -32,8 +32,8 @@ public:
         detector.setLogOutput (true); // the gain computer works in decibels
     }
 
-    /** Prepares detector and prefilters for the rate and clears the prefilters; the detector's envelope
-     * carries on. */
+    /** Prepares detector and prefilters for the rate and clears the prefilters.
+        The detector's envelope carries on; reset() clears it too. */
     void prepare (double sampleRate) noexcept
     {
         detector.prepare (sampleRate);
