@@ -1,0 +1,102 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/**
+    A short-time Fourier stage: cuts the input into Hann-windowed frames with 75 % overlap,
+    hands each frame's magnitudes and phases to a callback that may reshape them, and
+    overlap-adds the resynthesised frames.
+
+    The output is the input delayed by the frame size N. Without a callback it is also
+    scaled by the overlap-add of the squared window, about 6 (see getPassThroughGain()):
+    owners that want unity gain scale the output themselves.
+
+    The frame size follows the sample rate so that a frame always spans roughly the same
+    time: 1024 up to 50 kHz, 2048 up to 100 kHz, 4096 above.
+*/
+class SpectralFrameProcessor
+{
+public:
+    /** Receives N floats: the magnitude of bin k at index 2k and its phase at 2k + 1 for the
+        N / 2 lowest bins, the frame size N, and the owner's value. It may rewrite the array. */
+    using FrameCallback = std::function<void (float* polar, int frameSize, float value)>;
+
+    /** The value pointer is read at every frame, so the owner can change what it points to
+        while audio runs; null passes 0. */
+    explicit SpectralFrameProcessor (FrameCallback callback = {}, const float* callbackValue = nullptr);
+
+    /** Chooses the frame size for the rate and allocates every buffer, zeroed. */
+    void prepare (double sampleRate);
+
+    /** Zeroes all signal buffers; the frame position carries on. */
+    void clear() noexcept;
+
+    float process (float x) noexcept
+    {
+        const bool frameDue = count == frameSize;
+
+        if (frameDue)
+        {
+            // Gather the frame before the new sample overwrites its oldest one.
+            for (int i = 0; i < frameSize; ++i)
+                work[static_cast<std::size_t> (i)] =
+                    inputRing[static_cast<std::size_t> ((frameIndex + i) & mask)];
+
+            frameIndex = (frameIndex + hop) & mask;
+            count -= hop;
+        }
+
+        inputRing[static_cast<std::size_t> (inputWrite)] = x;
+        inputWrite = (inputWrite + 1) & mask;
+        ++count;
+
+        if (frameDue)
+            processFrame();
+
+        auto& slot = outputRing[static_cast<std::size_t> (outputRead)];
+        const auto y = slot;
+        slot = 0.0f;
+        outputRead = (outputRead + 1) & mask;
+        return y;
+    }
+
+    int getFrameSize() const noexcept { return frameSize; }
+    int getHop() const noexcept { return hop; }
+
+    /** The window the frames are shaped with, twice: once before analysis, once after synthesis. */
+    const float* getWindow() const noexcept { return window.data(); }
+
+    /** Log2 of the frame size used at the given rate. */
+    static int frameOrderForSampleRate (double sampleRate) noexcept;
+
+    /** Steady gain from input to output with no callback: the mean overlap-add of the squared
+        window, 4 / N x sum of w^2, which is 6 N / (N - 1) for the normalised Hann window. */
+    static double getPassThroughGain (int frameSize) noexcept;
+
+private:
+    void setFrameOrder (int order);
+    void processFrame() noexcept;
+
+    FrameCallback frameCallback;
+    const float* callbackValue = nullptr;
+
+    int frameOrder = 0;
+    int frameSize = 0;
+    int hop = 0;
+    int mask = 0;
+
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    std::vector<float> inputRing, outputRing;
+    std::vector<float> work;  // 2N: the real-only transforms need room for the whole spectrum
+    std::vector<float> polar; // N: magnitude and phase pairs
+
+    int count = 0; // samples in the input ring not yet consumed by a frame
+    int frameIndex = 0, inputWrite = 0, outputRead = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralFrameProcessor)
+};
