@@ -11,13 +11,16 @@ constexpr double appVersion = 1.1;
 constexpr double tailSeconds = 30.0;
 } // namespace
 
-TolmAudioProcessor::TolmAudioProcessor()
+TolmAudioProcessor::TolmAudioProcessor() : TolmAudioProcessor (ViewSettingsFile::installed()) {}
+
+TolmAudioProcessor::TolmAudioProcessor (ViewSettingsFile settingsFile)
     // Both main buses start active. Hosts that build their routing from the buses' default state
     // (the framework's own hosting among them) would otherwise give the plug-in no channels at all.
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, stateType, createParameterLayout())
+      parameters (*this, nullptr, stateType, createParameterLayout()),
+      viewSettingsFile (std::move (settingsFile))
 {
     for (const auto* id : TolmParameters::ids)
         parameterIds.add (id);
@@ -27,6 +30,10 @@ TolmAudioProcessor::TolmAudioProcessor()
 
     currentPresetName = "Default";
     currentPresetFolder = "Presets";
+
+    const auto settings = viewSettingsFile.read();
+    uiSize = settings.uiSize;
+    visOn = settings.visOn;
 }
 
 TolmAudioProcessor::~TolmAudioProcessor()
@@ -140,6 +147,11 @@ void TolmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     // next save writes the usual root tag again.
     xml->setTagName (stateType);
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+void TolmAudioProcessor::saveViewSettings()
+{
+    viewSettingsFile.write ({ uiSize.load(), visOn.load() });
 }
 
 void TolmAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -2,6 +2,7 @@
 
 #include "SharedString.h"
 #include "dsp/ReverbEngine.h"
+#include "presets/ViewSettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,6 +20,10 @@ class TolmAudioProcessor : public juce::AudioProcessor,
 {
 public:
     TolmAudioProcessor();
+
+    /** Reads and writes its view settings at the given place instead of the installed one. */
+    explicit TolmAudioProcessor (ViewSettingsFile settingsFile);
+
     ~TolmAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -50,6 +55,9 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    /** Writes uiSize and visOn to the view settings file; failures are silent. */
+    void saveViewSettings();
+
     juce::AudioProcessorValueTreeState parameters;
     juce::StringArray parameterIds;
 
@@ -65,6 +73,8 @@ public:
     std::atomic<int> shownModType { 0 };
     std::atomic<int> uiSize { 2 };
     std::atomic<bool> visOn { true };
+
+    ViewSettingsFile viewSettingsFile;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmAudioProcessor)
