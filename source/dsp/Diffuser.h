@@ -35,7 +35,7 @@ public:
     /** Glides to a new delay over 50 ms. */
     void setDelayMs (float ms) noexcept
     {
-        delaySmoother.setTargetValue (msToSamples (ms));
+        delaySmoother.setTargetValue (msToSamples (ms, sampleRate));
         currentDelay = delaySmoother.getCurrentValue();
     }
 
@@ -50,10 +50,10 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** Milliseconds to samples at this element's rate, rounded the way the delay targets are. */
-    float msToSamples (float ms) const noexcept
+    /** Milliseconds to samples, rounded the way setDelayMs() rounds its targets. */
+    static float msToSamples (float ms, double rate) noexcept
     {
-        return static_cast<float> (static_cast<double> (ms / 1000.0f) * sampleRate);
+        return static_cast<float> (static_cast<double> (ms / 1000.0f) * rate);
     }
 
     float process (float x) noexcept

@@ -1,0 +1,218 @@
+#include "ArtifactTank.h"
+
+#include "Drive.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The left channel's loop at full tension, and what the right channel adds at full spread.
+constexpr float baseDelaysMs[ArtifactTank::numStages] = {40.8f, 45.4f, 52.2f};
+constexpr float spreadOffsetsMs[ArtifactTank::numStages] = {8.6f, -7.4f, 10.2f};
+
+constexpr float initialCoefficient = 0.4f;
+constexpr float depthRampSeconds = 0.1f;
+constexpr double toneQ = 0.707;
+constexpr float twoToMinus30 = 1.0f / 1073741824.0f;
+
+// Sets the noise's overall share of the loop gain; voiced by ear, kept bit for bit.
+constexpr float noiseScale = 0.024999999f;
+constexpr float ownNoiseWeight = 0.66f;
+
+// Below this `artifactVol2` both channels are shaken by the same noise.
+constexpr float widthThreshold = 0.15625f;
+
+// Never at or above unity, whatever the noise does: the loop must stay stable.
+constexpr float maximumLoopGain = 0.99f;
+
+FilterParameters lowShelfParameters (double frequency, double gainDb)
+{
+    return {FilterAlgorithm::LowShelf, frequency, toneQ, gainDb, BiquadStructure::TransposedCanonical};
+}
+
+FilterParameters highToneParameters (double frequency)
+{
+    return {FilterAlgorithm::OnePoleLowPass, frequency, toneQ, 0.0, BiquadStructure::TransposedCanonical};
+}
+} // namespace
+
+ArtifactTank::ArtifactTank()
+{
+    for (auto& channelStages : stages)
+        for (auto& stage : channelStages)
+            stage.setCoefficient (initialCoefficient);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto i = static_cast<std::size_t> (c);
+        lowShelf[i].setParameters (lowShelfParameters (350.0, 0.0));
+        highToneFilter[i].setParameters (highToneParameters (5000.0));
+        noiseFilter[i].setParameters (
+            {FilterAlgorithm::LowPass2A, 100.0, toneQ, 0.0, BiquadStructure::TransposedCanonical});
+    }
+}
+
+void ArtifactTank::prepare (double sampleRate)
+{
+    // The delays glide from wherever they stood to the current tension and spread, so a
+    // re-prepared tank keeps its settings even before the engine re-applies them.
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < numStages; ++s)
+        {
+            stages[static_cast<std::size_t> (c)][static_cast<std::size_t> (s)].prepare (
+                sampleRate, Diffuser::msToSamples (stageDelayMs (c, s), sampleRate));
+        }
+
+    feedback = {};
+    loopGain = {};
+
+    modDepth.reset (static_cast<int> (std::floor (static_cast<double> (depthRampSeconds) * sampleRate)));
+
+    for (auto* filters : {&lowShelf, &highToneFilter, &noiseFilter})
+        for (auto& filter : *filters)
+            filter.prepare (sampleRate);
+
+    for (auto& oscillator : osc)
+        oscillator.prepare (sampleRate);
+}
+
+void ArtifactTank::reset() noexcept
+{
+    for (auto& channelStages : stages)
+        for (auto& stage : channelStages)
+            stage.reset();
+}
+
+float ArtifactTank::processChannel (int channel, float x) noexcept
+{
+    jassert (channel == 0 || channel == 1);
+    const auto c = static_cast<std::size_t> (channel);
+    auto& loop = stages[c];
+
+    if (channel == 0)
+        currentDepth = modDepth.getNextValue();
+
+    const auto y1 = loop[0].process (x + feedback[c]);
+
+    // Without spread the right channel follows the left one's modulation exactly.
+    const auto lfo = (channel == 0 || spread != 0.0f) ? osc[c].next() : osc[0].peek();
+    const auto y2 = loop[1].processModulated (y1, lfo, currentDepth * tension);
+    const auto y3 = loop[2].process (y2);
+
+    if (channel == 0)
+        makeNoise();
+
+    const auto gain =
+        std::max (std::min (noiseTerm (channel) * volatility + feedbackBase, maximumLoopGain), 0.0f);
+    loopGain[c] = gain;
+    feedback[c] = gain * y3;
+
+    auto out = y3;
+
+    if (driveMode != static_cast<int> (DriveMode::Press))
+        out = applyDrive (driveMode, y3, drive, driveMix);
+
+    out = static_cast<float> (lowShelf[c].processSample (out));
+    return static_cast<float> (highToneFilter[c].processSample (out));
+}
+
+void ArtifactTank::makeNoise() noexcept
+{
+    // A leaky integrator of white noise wanders slowly; the higher the leak control, the
+    // longer it strays before returning to zero.
+    const auto leak = static_cast<double> (noiseLeak) * 0.0019 + 0.008 + 0.99;
+
+    for (std::size_t k = 0; k < 2; ++k)
+    {
+        const auto n = (static_cast<float> (random.next()) * twoToMinus30 - 1.0f) + noiseState[k];
+        noiseState[k] = static_cast<float> (static_cast<double> (n) * leak);
+        noiseValue[k] = static_cast<float> (noiseFilter[k].processSample (n));
+    }
+}
+
+float ArtifactTank::noiseTerm (int channel) const noexcept
+{
+    if (widthRaw < widthThreshold)
+        return noiseValue[0] * noiseScale;
+
+    // Each channel hears mostly its own noise and, as the width falls, more of the other's.
+    const auto own = static_cast<double> (noiseValue[channel == 0 ? 0 : 1]);
+    const auto other = static_cast<double> (noiseValue[channel == 0 ? 1 : 0]);
+    const auto w = static_cast<double> (widthTerm);
+    const auto scale = static_cast<double> (noiseScale);
+
+    return static_cast<float> (other * (1.0 - w) * 0.5 * scale +
+                               (0.5 * w + 1.0) * static_cast<double> (ownNoiseWeight) * scale * own);
+}
+
+void ArtifactTank::setSpread (float newSpread) noexcept
+{
+    spread = newSpread;
+    updateDelays();
+}
+
+void ArtifactTank::setVolatility (float rawArtifactVol) noexcept
+{
+    volatility = rawArtifactVol <= 0.01f ? 0.0f : 0.5f * std::log10 (rawArtifactVol) + 1.0f;
+    noiseLeak = 0.3f * rawArtifactVol + 0.5f;
+}
+
+void ArtifactTank::setWidth (float rawArtifactVol2) noexcept
+{
+    widthRaw = rawArtifactVol2;
+    widthTerm = rawArtifactVol2 < widthThreshold ? 0.0f : (rawArtifactVol2 - widthThreshold) * 1.1851852f;
+}
+
+void ArtifactTank::setTension (float oneMinusArtifactTension) noexcept
+{
+    tension = 0.9f * oneMinusArtifactTension + 0.1f;
+    updateDelays();
+}
+
+void ArtifactTank::setWaveform (int waveform) noexcept
+{
+    for (auto& oscillator : osc)
+        oscillator.setWaveform (waveform);
+}
+
+void ArtifactTank::setDiffusion (float s) noexcept
+{
+    const auto g = 0.3f * s + 0.1f;
+
+    for (auto& channelStages : stages)
+        for (auto& stage : channelStages)
+            stage.setCoefficient (g);
+}
+
+void ArtifactTank::updateLowTone (float value) noexcept
+{
+    for (auto& filter : lowShelf)
+        filter.setParameters (lowShelfParameters (450.0, static_cast<double> (6.0f * value)));
+}
+
+void ArtifactTank::updateHighTone (float value) noexcept
+{
+    const auto corner = value >= 0.0f ? 5000.0f + 13000.0f * value : 5000.0f + 4000.0f * value;
+
+    for (auto& filter : highToneFilter)
+        filter.setParameters (highToneParameters (static_cast<double> (corner)));
+}
+
+float ArtifactTank::stageDelayMs (int channel, int stage) const noexcept
+{
+    const auto s = static_cast<std::size_t> (stage);
+    const auto leftMs = baseDelaysMs[s] * tension;
+
+    // The right channel's offsets are added to the very value the left one uses, so that no
+    // spread gives both channels bit-identical delays.
+    return channel == 0 ? leftMs : leftMs + spread * tension * spreadOffsetsMs[s];
+}
+
+void ArtifactTank::updateDelays() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < numStages; ++s)
+            stages[static_cast<std::size_t> (c)][static_cast<std::size_t> (s)].setDelayMs (
+                stageDelayMs (c, s));
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "BiquadFilter.h"
+#include "Diffuser.h"
+#include "RandomGenerator.h"
+#include "WaveTableOsc.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+/**
+    The "Artifact" reverb: per channel a feedback loop of three diffusers, the middle one
+    modulated, whose loop gain is shaken by slowly wandering, low-passed noise.
+
+    Volatility sets how hard the noise shakes the gain, width how differently the two channels
+    are shaken, and tension shortens every delay of the loop (down to a tenth). Drive and the
+    two tone filters colour only what leaves the loop.
+
+    Channels share state that the left one advances (modulation depth, noise), so every sample
+    processes channel 0 before channel 1. Setters are cheap and never allocate.
+*/
+class ArtifactTank
+{
+public:
+    static constexpr int numStages = 3;
+
+    ArtifactTank();
+
+    /** Sizes the delay lines for the rate (this allocates) and clears the loop. */
+    void prepare (double sampleRate);
+
+    /** Clears the delay lines; feedback samples, noise and filter states stay as they are. */
+    void reset() noexcept;
+
+    float processChannel (int channel, float x) noexcept;
+
+    void setFeedbackBase (float newFeedbackBase) noexcept { feedbackBase = newFeedbackBase; }
+    void setSpread (float newSpread) noexcept;
+    void setModDepth (float depth) noexcept { modDepth.setTargetValue (depth); }
+
+    /** From the raw `artifactVol`: the noise's share of the loop gain and how long the noise wanders. */
+    void setVolatility (float rawArtifactVol) noexcept;
+
+    /** From the raw `artifactVol2`: how differently the two channels' loop gains are shaken. */
+    void setWidth (float rawArtifactVol2) noexcept;
+
+    /** Takes 1 - `artifactTension`: 1 keeps the full delays, 0 shortens them to a tenth. */
+    void setTension (float oneMinusArtifactTension) noexcept;
+
+    void setDrive (float newDrive) noexcept { drive = newDrive; }
+    void setDriveMix (float newDriveMix) noexcept { driveMix = newDriveMix; }
+    void setDriveMode (int newDriveMode) noexcept { driveMode = newDriveMode; }
+    void setWaveform (int waveform) noexcept;
+
+    /** Takes 1 - `sparsity`; sets the all-pass coefficient of every diffuser. */
+    void setDiffusion (float s) noexcept;
+
+    void updateLowTone (float value) noexcept;
+    void updateHighTone (float value) noexcept;
+
+    /** The loop gain the channel's last sample was fed back with. */
+    float getLoopGain (int channel) const noexcept { return loopGain[static_cast<std::size_t> (channel)]; }
+
+    /** Stage 0, 1 (the modulated one) or 2 of a channel's loop. */
+    const Diffuser& getStage (int channel, int stage) const noexcept
+    {
+        return stages[static_cast<std::size_t> (channel)][static_cast<std::size_t> (stage)];
+    }
+
+private:
+    float stageDelayMs (int channel, int stage) const noexcept;
+    void updateDelays() noexcept;
+    void makeNoise() noexcept;
+    float noiseTerm (int channel) const noexcept;
+
+    static constexpr std::uint32_t noiseSeed = 0x41525446;
+    static constexpr std::uint32_t leftOscSeed = 0x41525431;
+    static constexpr std::uint32_t rightOscSeed = 0x41525432;
+
+    std::array<std::array<Diffuser, numStages>, 2> stages;
+    std::array<float, 2> feedback{};
+    std::array<float, 2> loopGain{};
+    float feedbackBase = 0.0f;
+    float spread = 0.5f;
+    juce::SmoothedValue<float> modDepth;
+    float currentDepth = 0.5f;
+    float volatility = 0.0f;
+    float tension = 1.0f;
+    float drive = 0.0f;
+    float driveMix = 1.0f;
+    int driveMode = 0;
+    std::array<WaveTableOsc, 2> osc{WaveTableOsc (leftOscSeed), WaveTableOsc (rightOscSeed)};
+    std::array<BiquadFilter, 2> lowShelf;
+    std::array<BiquadFilter, 2> highToneFilter;
+    std::array<float, 2> noiseValue{};
+    std::array<float, 2> noiseState{};
+    std::array<BiquadFilter, 2> noiseFilter;
+    float widthRaw = 0.0f;
+    float widthTerm = 0.0f;
+    float noiseLeak = 0.8f;
+    RandomGenerator random{noiseSeed};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtifactTank)
+};
