@@ -1,31 +1,434 @@
 #include "ReverbEngine.h"
+#include "Drive.h"
 
-void ReverbEngine::prepare (double, int, const TolmParameters::Values& values)
+#include <cmath>
+
+namespace
 {
-    for (int i = 0; i < TolmParameters::count; ++i)
-        setParameter (i, values[(size_t) i]);
-
-    wetLevel.store (-96.0f, std::memory_order_relaxed);
+// Ramp lengths are floor(seconds x rate), the seconds taken as single-precision constants.
+int rampSamples (float seconds, double sampleRate)
+{
+    return (int) std::floor ((double) seconds * sampleRate);
 }
 
-void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept
+// Shared by the ducking ratio and the "Press" ratios: 0 at x = 0 and 0.99 at x = 1, steep near the top.
+float steepCurve (float x)
 {
-    const auto numChannels = buffer.getNumChannels();
+    return std::pow (10.0f, 2.0f * x - 2.0f) - 0.01f;
+}
 
-    // A mono input feeds both sides.
-    if (numChannels > numInputChannels)
+// Not the square root of two: the centre position gives a gain of 1.00015 on each side.
+constexpr float panLaw = 1.4144272f;
+constexpr float outputLimit = 3.0f;
+} // namespace
+
+ReverbEngine::ReverbEngine()
+{
+    for (auto& value : pendingValues)
+        value.store (0.0f, std::memory_order_relaxed);
+
+    // Smoothers glide from 0 to their first values after the first prepare. For the ducking
+    // ratio 0 is no neutral value: its gain divides by the ratio, and a loud input during that
+    // first glide would be boosted without limit. It starts at 1, which ducks nothing.
+    duckRatio.setCurrentAndTargetValue (1.0f);
+
+    for (auto& detector : duckDetector)
     {
-        for (int channel = juce::jmax (0, numInputChannels); channel < numChannels; ++channel)
-            buffer.clear (channel, 0, buffer.getNumSamples());
+        detector.setMode (EnvelopeDetector::Peak);
+        detector.setClampToUnity (true);
+    }
 
-        if (numChannels > 1)
-            buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    // "Press" pulls every level towards -18 dB inside a band of roughly 800 to 1500 Hz.
+    for (auto& compressor : press)
+    {
+        compressor.setRatio (6.0f);
+        compressor.setThresholdDb (-18.0f);
+        compressor.setAttackMs (1.0f);
+        compressor.setReleaseMs (15.0f);
+        compressor.setFloorDb (-96.0f);
+        compressor.setUsePrefilter (true);
+        compressor.setPrefilterParameters ({ FilterAlgorithm::LinkwitzRileyHighPass, 800.0, 0.707, 0.0,
+                                             BiquadStructure::TransposedCanonical },
+                                           { FilterAlgorithm::LinkwitzRileyLowPass, 1500.0, 0.707, 0.0,
+                                             BiquadStructure::TransposedCanonical });
+        compressor.setMix (1.0f);
+        compressor.getDetector().setClampToUnity (false);
     }
 }
 
+//==============================================================================
+void ReverbEngine::prepare (double newSampleRate, int, const TolmParameters::Values& values)
+{
+    artifact.prepare (newSampleRate);
+
+    sampleRate = newSampleRate;
+    preDelayLine.prepare ({ newSampleRate, 0, 2 });
+    preDelayLine.setMaximumDelayInSamples ((int) newSampleRate);
+    preDelayLine.reset();
+
+    dryPanGains = {};
+    wetPanGains = {};
+
+    preDelaySamples.reset (rampSamples (0.1f, sampleRate));
+    for (auto* smoother : { &inputGain, &outputGain, &mix, &dryPan, &wetPan, &sparsityAmount, &lowToneAmount,
+                            &highToneAmount, &duckRatio })
+        smoother->reset (rampSamples (0.02f, sampleRate));
+
+    // With no audio running the values apply at once, in table order. The mode is applied like
+    // any other; the tanks' lines are fresh from their prepare anyway.
+    for (int index = 0; index < TolmParameters::count; ++index)
+        applyParameter (index, values[(size_t) index]);
+
+    setTankDiffusion (sparsityAmount.getTargetValue());
+    updateTankLowTone (lowToneAmount.getTargetValue());
+    updateTankHighTone (highToneAmount.getTargetValue());
+
+    for (auto& detector : duckDetector)
+    {
+        detector.prepare (sampleRate);
+        detector.setAttackMs (duckAttackMs);
+        detector.setReleaseMs (duckReleaseMs);
+        detector.setMode (EnvelopeDetector::Peak);
+        detector.setClampToUnity (true);
+        detector.setAnalogTimeConstant (false);
+        detector.setLogOutput (false);
+        detector.reset();
+    }
+
+    levelDetector.prepare (sampleRate);
+    levelDetector.setAttackMs (50.0f);
+    levelDetector.setReleaseMs (600.0f);
+    levelDetector.setMode (EnvelopeDetector::Peak);
+    levelDetector.setClampToUnity (true);
+    levelDetector.setLogOutput (false);
+    levelDetector.reset();
+    wetLevel.store (-96.0f, std::memory_order_relaxed);
+
+    for (auto& compressor : press)
+        compressor.prepare (sampleRate);
+}
+
+//==============================================================================
 void ReverbEngine::parameterChanged (const juce::String& parameterId, float newValue) noexcept
 {
     setParameter (TolmParameters::indexOf (parameterId.toRawUTF8()), newValue);
 }
 
-void ReverbEngine::setParameter (int, float) noexcept {}
+void ReverbEngine::setParameter (int index, float newValue) noexcept
+{
+    if (! juce::isPositiveAndBelow (index, (int) TolmParameters::count))
+        return;
+
+    // The value first, then the flag: whoever sees the flag also sees this value or a newer one.
+    pendingValues[(size_t) index].store (newValue, std::memory_order_relaxed);
+    pendingMask.fetch_or (1u << index, std::memory_order_release);
+}
+
+void ReverbEngine::applyPendingParameters() noexcept
+{
+    const auto mask = pendingMask.exchange (0, std::memory_order_acquire);
+
+    if (mask == 0)
+        return;
+
+    for (int index = 0; index < TolmParameters::count; ++index)
+        if ((mask & (1u << index)) != 0)
+            applyParameter (index, pendingValues[(size_t) index].load (std::memory_order_relaxed));
+}
+
+void ReverbEngine::applyParameter (int index, float x) noexcept
+{
+    using namespace TolmParameters;
+
+    switch (index)
+    {
+        case input:
+            inputGain.setTargetValue (std::pow (10.0f, 0.05f * x));
+            break;
+        case output:
+            outputGain.setTargetValue (std::pow (10.0f, 0.05f * x));
+            break;
+        case dryWet:
+            mix.setTargetValue (x / 100.0f);
+            break;
+        case reverbTime:
+        {
+            const auto e = 0.95f * x + 0.05f;
+            const auto l = 0.5f * std::log10 (e) + 1.0f;
+            const auto f = 0.8f * l + 0.2f * e;
+            artifact.setFeedbackBase (0.98f * f);
+            juce::ignoreUnused (l); // the Mirror decay (1.1 f) and Rift feedback (0.985 l) join with their tanks
+            break;
+        }
+        case TolmParameters::mode:
+        {
+            const auto newMode = juce::jlimit (0, 2, (int) x);
+
+            // The outgoing tank starts from cleared lines when it is chosen again.
+            if (newMode != mode)
+                resetTank (mode);
+
+            mode = newMode;
+            break;
+        }
+        case lowTone:
+            lowToneAmount.setTargetValue (x);
+            break;
+        case highTone:
+            highToneAmount.setTargetValue (x);
+            break;
+        case TolmParameters::verbWidth:
+        {
+            verbWidth = x;
+            const auto spread = (std::pow (10.0f, 2.0f * juce::jmin (2.0f * x, 1.0f) - 2.0f) - 0.01f) * 0.5f;
+            artifact.setSpread (spread);
+            break;
+        }
+        case TolmParameters::dryPan:
+            dryPan.setTargetValue ((x + 1.0f) / 2.0f);
+            break;
+        case TolmParameters::wetPan:
+            wetPan.setTargetValue ((x + 1.0f) / 2.0f);
+            break;
+        case TolmParameters::duckRatio:
+            duckRatio.setTargetValue (steepCurve (x) * 4.0f + 1.0f);
+            break;
+        case duckRel:
+            duckReleaseMs = x;
+            for (auto& detector : duckDetector)
+                detector.setReleaseMs (x);
+            break;
+        case sparsity:
+            sparsityAmount.setTargetValue (1.0f - x);
+            break;
+        case preDelay:
+            preDelaySamples.setTargetValue (x / 1000.0f * (float) sampleRate);
+            break;
+        case drive:
+        {
+            dryDrive = x;
+            artifact.setDrive (x);
+            const auto ratio = steepCurve (x) * 14.0f + 2.0f;
+            for (auto& compressor : press)
+                compressor.setRatio (ratio);
+            break;
+        }
+        case driveMix:
+            dryDriveMix = x;
+            pressMix = x;
+            artifact.setDriveMix (x);
+            for (auto& compressor : press)
+                compressor.setMix (x);
+            break;
+        case TolmParameters::driveMode:
+            driveMode = (int) x;
+            artifact.setDriveMode (driveMode);
+            break;
+        case driveSig:
+            driveSignal = (int) x;
+            break;
+        case mod:
+            artifact.setModDepth (x);
+            break;
+        case modType:
+            artifact.setWaveform ((int) x);
+            break;
+        case artifactVol:
+            artifact.setVolatility (x);
+            break;
+        case artifactVol2:
+            artifact.setWidth (x);
+            break;
+        case artifactTension:
+            artifact.setTension (1.0f - x);
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void ReverbEngine::resetTank (int tankMode) noexcept
+{
+    if (tankMode == 0)
+        artifact.reset();
+}
+
+void ReverbEngine::setTankDiffusion (float s) noexcept
+{
+    artifact.setDiffusion (s);
+}
+
+void ReverbEngine::updateTankLowTone (float v) noexcept
+{
+    artifact.updateLowTone (v);
+}
+
+void ReverbEngine::updateTankHighTone (float v) noexcept
+{
+    artifact.updateHighTone (v);
+}
+
+void ReverbEngine::processTank (float xL, float xR, float& wL, float& wR) noexcept
+{
+    switch (mode)
+    {
+        case 0:
+            // The left call advances the state both channels share, so the order is fixed.
+            wL = artifact.processChannel (0, xL);
+            wR = artifact.processChannel (1, xR);
+            break;
+        default:
+            wL = wR = 0.0f;
+            break;
+    }
+}
+
+//==============================================================================
+void ReverbEngine::PanGains::update (float newPosition) noexcept
+{
+    if (newPosition == position)
+        return;
+
+    position = newPosition;
+    const auto angle = (float) (newPosition * juce::MathConstants<double>::halfPi);
+    left = panLaw * std::cos (angle);
+    right = panLaw * std::sin (angle);
+}
+
+//==============================================================================
+void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept
+{
+    applyPendingParameters();
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), juce::jmax (numInputChannels, numOutputChannels));
+    const auto numSamples = buffer.getNumSamples();
+    numInputChannels = juce::jlimit (0, numChannels, numInputChannels);
+    numOutputChannels = juce::jlimit (0, numChannels, numOutputChannels);
+
+    if (numOutputChannels == 0 || numSamples == 0)
+        return;
+
+    // A mono input feeds both sides.
+    if (numOutputChannels > numInputChannels)
+    {
+        for (int channel = numInputChannels; channel < numOutputChannels; ++channel)
+            buffer.clear (channel, 0, numSamples);
+
+        if (numOutputChannels > 1)
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+    }
+
+    auto* left = buffer.getWritePointer (0);
+
+    // Only an exactly stereo output carries the right-hand path; otherwise it runs on a throwaway
+    // sample that starts silent, so the left side sounds the same in every layout.
+    auto* right = numOutputChannels == 2 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto scratch = 0.0f;
+        auto& r = right != nullptr ? right[i] : scratch;
+        processSample (left[i], r, numOutputChannels);
+    }
+
+    // The editor samples the level a few dozen times a second: the block's last value is enough.
+    const auto e = levelDetector.getEnvelope();
+    wetLevel.store (e > 0.01f ? 0.5f * e + 0.5f * (1.0f + 0.5f * std::log10 (e)) : 0.0f, std::memory_order_relaxed);
+}
+
+void ReverbEngine::processSample (float& left, float& right, int numOutputChannels) noexcept
+{
+    const auto gIn = inputGain.getNextValue();
+    const auto gOut = outputGain.getNextValue();
+    const auto m = mix.getNextValue();
+    const auto pd = dryPan.getNextValue();
+    const auto pw = wetPan.getNextValue();
+    const auto ratio = duckRatio.getNextValue();
+
+    // Coefficients and tone filters follow their controls only while they glide.
+    if (sparsityAmount.isSmoothing())
+        setTankDiffusion (sparsityAmount.getNextValue());
+
+    if (lowToneAmount.isSmoothing())
+        updateTankLowTone (lowToneAmount.getNextValue());
+
+    if (highToneAmount.isSmoothing())
+        updateTankHighTone (highToneAmount.getNextValue());
+
+    // Ducking follows the raw input, before the input gain. At ratio 1 the gain is exactly 1.
+    const auto envelope = (duckDetector[0].process (left) + duckDetector[1].process (right)) * 0.5f;
+    const auto slope = 1.0f - 1.0f / ratio;
+    auto duckGain = 1.0f;
+
+    if (slope != 0.0f)
+    {
+        const auto level = envelope > 0.0f ? 20.0f * std::log10 (envelope) : -96.0f;
+        duckGain = std::pow (10.0f, 0.05f * slope * (duckThresholdDb - juce::jmax (level, -42.0f)));
+    }
+
+    auto dL = left * gIn;
+    auto dR = right * gIn;
+
+    // Narrowing happens before the tank, widening after it.
+    auto iL = dL;
+    auto iR = dR;
+    if (verbWidth < 0.5f)
+    {
+        iL = (0.5f + verbWidth) * dL + (0.5f - verbWidth) * dR;
+        iR = (0.5f + verbWidth) * dR + (0.5f - verbWidth) * dL;
+    }
+
+    preDelayLine.pushSample (0, iL);
+    preDelayLine.pushSample (1, iR);
+    const auto p = preDelaySamples.getNextValue();
+    const auto xL = preDelayLine.popSample (0, p);
+    const auto xR = preDelayLine.popSample (1, p);
+
+    float wL = 0.0f, wR = 0.0f;
+    processTank (xL, xR, wL, wR);
+
+    if (verbWidth >= 0.5f && numOutputChannels != 1)
+    {
+        const auto k = verbWidth + 0.5f;
+        const auto mid = wL + wR;
+        const auto side = wL - wR;
+        wL = (2.0f - k) / 2.0f * mid + k / 2.0f * side;
+        wR = (2.0f - k) / 2.0f * mid - k / 2.0f * side;
+    }
+
+    const auto pressOnWet = driveMode == (int) DriveMode::Press && driveSignal == 0;
+    const auto pressOnSum = driveMode == (int) DriveMode::Press && driveSignal == 1;
+
+    if (pressOnWet)
+    {
+        wL = (1.0f - pressMix) * wL + pressMix * press[0].process (wL);
+        wR = (1.0f - pressMix) * wR + pressMix * press[1].process (wR);
+    }
+
+    wL *= duckGain;
+    wR *= duckGain;
+
+    levelDetector.process ((std::abs (wL) + std::abs (wR)) * 0.5f);
+
+    if (driveSignal == 1 && driveMode != (int) DriveMode::Press)
+    {
+        dL = applyDrive (driveMode, dL, dryDrive, dryDriveMix);
+        dR = applyDrive (driveMode, dR, dryDrive, dryDriveMix);
+    }
+
+    dryPanGains.update (pd);
+    wetPanGains.update (pw);
+
+    auto outL = (1.0f - m) * dryPanGains.left * dL + m * wetPanGains.left * wL;
+    auto outR = (1.0f - m) * dryPanGains.right * dR + m * wetPanGains.right * wR;
+
+    if (pressOnSum)
+    {
+        outL = (1.0f - pressMix) * outL + pressMix * press[0].process (outL);
+        outR = (1.0f - pressMix) * outR + pressMix * press[1].process (outR);
+    }
+
+    left = juce::jlimit (-outputLimit, outputLimit, outL * gOut);
+    right = juce::jlimit (-outputLimit, outputLimit, outR * gOut);
+}

@@ -1,36 +1,97 @@
 #pragma once
 
+#include "ArtifactTank.h"
+#include "DynamicsProcessor.h"
+#include "EnvelopeDetector.h"
 #include "ParameterIds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 
 /**
     The whole signal path of the plug-in, from the input gain to the output clamp.
 
-    The processor forwards its prepare, audio and parameter callbacks here; tests and tools can
-    drive an engine on its own. Parameter values may arrive on any thread while audio runs.
+    The processor forwards its prepare, audio and parameter callbacks here; tests and tools drive
+    an engine on its own. Parameter values may arrive on any thread while audio runs: they are
+    parked in atomics and applied by the audio thread at the start of its next block, so engine
+    and tank state is only ever touched by one thread.
 */
 class ReverbEngine
 {
 public:
-    ReverbEngine() = default;
+    ReverbEngine();
 
-    /** Rebuilds everything that depends on the rate and applies the given parameter values. */
+    /** Rebuilds everything that depends on the rate and applies the given raw parameter values.
+        Never called while process() runs. */
     void prepare (double sampleRate, int maximumBlockSize, const TolmParameters::Values& values);
 
-    /** Processes the buffer in place. Channels at and above numInputChannels carry no input. */
-    void process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
+    /** Processes the buffer in place. Input channels at and above numInputChannels carry nothing;
+        with more outputs than inputs, channel 0 feeds both sides. */
+    void process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept;
 
-    /** Takes a new raw value for one parameter; identifiers that are not ours are ignored. */
+    /** Takes a new raw value for one parameter, from any thread; identifiers not ours are ignored. */
     void parameterChanged (const juce::String& parameterId, float newValue) noexcept;
     void setParameter (int parameterIndex, float newValue) noexcept;
 
-    /** The level shown by the editor's visualizer: 0 for silence, towards 1 at full scale. */
+    /** The level shown by the editor's visualizer: 0 for silence, towards 1 at full scale,
+        -96 until the first block after a prepare. */
     float getWetLevel() const noexcept { return wetLevel.load (std::memory_order_relaxed); }
 
+    int getMode() const noexcept { return mode; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    const ArtifactTank& getArtifactTank() const noexcept { return artifact; }
+
 private:
+    void applyPendingParameters() noexcept;
+    void applyParameter (int index, float x) noexcept;
+    void resetTank (int tankMode) noexcept;
+    void setTankDiffusion (float s) noexcept;
+    void updateTankLowTone (float v) noexcept;
+    void updateTankHighTone (float v) noexcept;
+    void processTank (float xL, float xR, float& wL, float& wR) noexcept;
+    void processSample (float& left, float& right, int numOutputChannels) noexcept;
+
+    // Hand-off from whichever thread changes a parameter to the audio thread.
+    std::array<std::atomic<float>, TolmParameters::count> pendingValues;
+    std::atomic<juce::uint32> pendingMask { 0 };
+
+    double sampleRate = 44100.0;
+
+    juce::SmoothedValue<float> inputGain, outputGain, mix, dryPan, wetPan;
+    juce::SmoothedValue<float> sparsityAmount, lowToneAmount, highToneAmount, duckRatio;
+    juce::SmoothedValue<float> preDelaySamples;
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> preDelayLine;
+
+    std::array<EnvelopeDetector, 2> duckDetector;
+    static constexpr float duckThresholdDb = -24.0f;
+    static constexpr float duckAttackMs = 2.0f;
+    float duckReleaseMs = 800.0f;
+
+    ArtifactTank artifact;
+    int mode = 0;
+
+    float verbWidth = 0.5f;
+    float dryDrive = 0.0f, dryDriveMix = 1.0f;
+    int driveMode = 0, driveSignal = 0;
+
+    std::array<DynamicsProcessor, 2> press;
+    float pressMix = 1.0f;
+
+    // Constant-power pan gains, recomputed only when the smoothed position moves.
+    struct PanGains
+    {
+        void update (float position) noexcept;
+
+        float position = -1.0f, left = 0.0f, right = 0.0f;
+    };
+
+    PanGains dryPanGains, wetPanGains;
+
+    EnvelopeDetector levelDetector;
     std::atomic<float> wetLevel { -96.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbEngine)

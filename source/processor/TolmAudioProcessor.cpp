@@ -62,7 +62,7 @@ void TolmAudioProcessor::releaseResources() {}
 void TolmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
-    engine.process (buffer, getMainBusNumInputChannels());
+    engine.process (buffer, getMainBusNumInputChannels(), getTotalNumOutputChannels());
 }
 
 double TolmAudioProcessor::getTailLengthSeconds() const
