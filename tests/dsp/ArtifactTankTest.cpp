@@ -439,49 +439,123 @@ INSTANTIATE_TEST_SUITE_P (Widths, ArtifactWidth,
                                              WidthCase{0.15625f, false}, WidthCase{0.6f, false},
                                              WidthCase{1.0f, false}));
 
+TEST (ArtifactTank, AtFullWidthEachChannelIsShakenByItsOwnNoise)
+{
+    // Width 1 weights a channel's own noise by 1.5 x 0.66 = 0.99 of the level that the shared
+    // noise has below the threshold, and the other channel's noise by 0. Both tanks draw the
+    // same noise, so the left gains must keep that ratio wherever neither is limited.
+    Settings settings;
+    settings.feedbackBase = 0.3f;
+    settings.artifactVol = 0.1f;
+    ArtifactTank shared, wide;
+    setUp (shared, settings);
+    setUp (wide, settings);
+    wide.setWidth (1.0f);
+    int compared = 0, rightFollowsLeft = 0;
+
+    const auto unlimited = [] (float gain) { return gain > 0.0f && gain < 0.99f; };
+
+    for (int n = 0; n < 2 * oneSecond; ++n)
+    {
+        processStereo (shared, 0.0f, 0.0f);
+        processStereo (wide, 0.0f, 0.0f);
+        const auto sharedSwing = shared.getLoopGain (0) - settings.feedbackBase;
+
+        if (unlimited (shared.getLoopGain (0)) && unlimited (wide.getLoopGain (0)))
+        {
+            ++compared;
+            // Float rounding of gains below 1 (6e-8) and of the 0.3 base in both differences.
+            ASSERT_NEAR (wide.getLoopGain (0) - settings.feedbackBase, 0.99f * sharedSwing, 3e-7f)
+                << "n " << n;
+        }
+
+        if (std::abs (wide.getLoopGain (1) - settings.feedbackBase - 0.99f * sharedSwing) < 3e-7f)
+            ++rightFollowsLeft;
+    }
+
+    EXPECT_GT (compared, oneSecond);
+    EXPECT_LT (rightFollowsLeft, oneSecond / 100);
+}
+
 //==============================================================================
-TEST (ArtifactTank, ResetClearsTheLinesButNotFeedbackNoiseOrFilters)
+/** Runs a tank and its twin on the same noise, resets one of them and follows both on silence. */
+class ArtifactReset : public ::testing::Test
+{
+protected:
+    void runAfterReset (const Settings& settings)
+    {
+        ArtifactTank reset, kept;
+        setUp (reset, settings);
+        setUp (kept, settings);
+        TestNoise noise;
+
+        for (int n = 0; n < oneSecond; ++n)
+        {
+            const auto x = noise.next (0.5f);
+            processStereo (reset, x, -x);
+            processStereo (kept, x, -x);
+        }
+
+        reset.reset();
+
+        for (int n = 0; n < oneSecond; ++n)
+        {
+            fromReset.push_back (reset.processChannel (0, 0.0f));
+            reset.processChannel (1, 0.0f);
+            fromKept.push_back (kept.processChannel (0, 0.0f));
+            kept.processChannel (1, 0.0f);
+
+            // The loop gain depends on the noise alone: equal gains show that the noise
+            // integrators and their filters came through the reset untouched.
+            for (const int c : {0, 1})
+                ASSERT_EQ (reset.getLoopGain (c), kept.getLoopGain (c)) << "n " << n << " channel " << c;
+        }
+    }
+
+    // The shortest loop delay is 40.8 ms (1958 samples): until then a cleared loop can only
+    // replay what the feedback sample and the tone filters still hold, and both die out within
+    // a few dozen samples (three all-pass direct paths and a loop gain below 0.1 per sample, a
+    // one-pole of about 0.53 per sample).
+    static constexpr std::size_t settled = 200;
+    static constexpr std::size_t firstEcho = 1958;
+
+    std::vector<float> fromReset, fromKept;
+};
+
+TEST_F (ArtifactReset, ClearsTheLinesWhileNoiseAndFeedbackCarryOn)
 {
     Settings settings;
     settings.artifactVol = 0.5f;
     settings.artifactVol2 = 0.8f;
-    ArtifactTank reset, kept;
-    setUp (reset, settings);
-    setUp (kept, settings);
-    TestNoise noise;
+    ASSERT_NO_FATAL_FAILURE (runAfterReset (settings));
 
-    for (int n = 0; n < oneSecond; ++n)
-    {
-        const auto x = noise.next (0.5f);
-        processStereo (reset, x, -x);
-        processStereo (kept, x, -x);
-    }
+    for (auto n = settled; n < firstEcho; ++n)
+        ASSERT_LT (std::abs (fromReset[n]), 1e-20f) << "n " << n;
 
-    reset.reset();
+    EXPECT_GT (energy (fromKept, settled, firstEcho), 1e-3) << "the tank that was not reset still rings";
 
-    // The shortest loop delay is 40.8 ms (1958 samples); until then a cleared loop can only
-    // replay what the feedback samples and the filter states still hold, and that dies out
-    // within a few dozen samples (three all-passes and a loop gain below 0.1 per sample).
-    constexpr int beforeFirstEcho = 1900;
-    std::vector<float> fromReset, fromKept;
+    // The feedback sample that survived went into the cleared loop and comes round again.
+    EXPECT_GT (energy (fromReset, firstEcho, fromReset.size()), 1e-6);
+}
 
-    for (int n = 0; n < oneSecond; ++n)
-    {
-        fromReset.push_back (reset.processChannel (0, 0.0f));
-        reset.processChannel (1, 0.0f);
-        fromKept.push_back (kept.processChannel (0, 0.0f));
-        kept.processChannel (1, 0.0f);
+TEST_F (ArtifactReset, KeepsTheToneFilterState)
+{
+    // Without feedback nothing survives in the loop, so all that sounds after the reset is the
+    // high-tone one-pole letting go of its state: a geometric decay that starts at once.
+    Settings settings;
+    settings.feedbackBase = 0.0f;
+    ASSERT_NO_FATAL_FAILURE (runAfterReset (settings));
 
-        for (const int c : {0, 1})
-            ASSERT_EQ (reset.getLoopGain (c), kept.getLoopGain (c)) << "the noise carries on, n " << n;
-    }
+    ASSERT_NE (fromReset[0], 0.0f);
+    const auto pole = fromReset[1] / fromReset[0];
+    EXPECT_GT (pole, 0.0f);
+    EXPECT_LT (pole, 1.0f);
 
-    EXPECT_NE (fromReset[0], 0.0f) << "the feedback sample and the filter states survive";
+    for (std::size_t n = 1; n < 6; ++n)
+        EXPECT_NEAR (fromReset[n + 1], fromReset[n] * pole, 1e-6f * std::abs (fromReset[0])) << "n " << n;
 
-    for (int n = 200; n < beforeFirstEcho; ++n)
-        ASSERT_LT (std::abs (fromReset[static_cast<std::size_t> (n)]), 1e-20f) << "n " << n;
-
-    EXPECT_GT (energy (fromKept, 200, beforeFirstEcho), 1e-3) << "the kept tank still rings";
+    for (auto n = settled; n < fromReset.size(); ++n)
+        ASSERT_EQ (fromReset[n], 0.0f) << "n " << n;
 }
 
 //==============================================================================
