@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "XmlFileReader.h"
 #include "dsp/ParameterIds.h"
 
 #include <cmath>
@@ -69,10 +70,7 @@ void PresetManager::setPresetName (const juce::String& name)
 
 void PresetManager::loadPreset (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return;
-
-    const auto document = juce::parseXML (file);
+    const auto document = XmlFileReader::read (file);
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase (presetRootTag))
         return;

@@ -1,5 +1,7 @@
 #include "ViewSettingsFile.h"
 
+#include "XmlFileReader.h"
+
 #include <limits>
 
 namespace
@@ -90,10 +92,7 @@ int ViewSettingsFile::parseLenientInt (const juce::String& text)
 
 std::optional<ViewSettings> ViewSettingsFile::readFrom (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return std::nullopt;
-
-    const auto document = juce::parseXML (file);
+    const auto document = XmlFileReader::read (file);
 
     if (document == nullptr)
         return std::nullopt;

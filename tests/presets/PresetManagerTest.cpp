@@ -1,5 +1,8 @@
 #include "PresetTestSupport.h"
 #include "presets/PresetManager.h"
+#include "presets/XmlFileReader.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -164,6 +167,46 @@ TEST_F (PresetManagerTest, UnusableFilesChangeNothing)
         presets.loadPreset (file);
         expectNothingChanged (before);
     }
+}
+
+TEST_F (PresetManagerTest, FilesThatReachBeyondThemselvesAreRefused)
+{
+    const auto folder = libraryRoot().getChildFile ("Venues");
+    const auto before = rawValues (processor);
+
+    // A document type naming another file would have the parser read that file.
+    writeFile (folder.getChildFile ("values.dtd"), "<!ENTITY mix \"90\">");
+    const auto external = folder.getChildFile ("01 External.tolm");
+    writeFile (external, "<?xml version=\"1.0\"?>\n<!DOCTYPE Tolm SYSTEM \"values.dtd\">\n"
+                         "<Tolm pluginVersion=\"1.0\"><Params><PARAM id=\"dryWet\" value=\"&mix;\"/></Params></Tolm>");
+    presets.loadPreset (external);
+    expectNothingChanged (before);
+
+    // Larger than any preset, padded inside a comment so that it is still well-formed.
+    const auto padded = folder.getChildFile ("02 Padded.tolm");
+    writeFile (padded, presetDocument (deepCave) + "<!--" + juce::String::repeatedString (" ", (int) XmlFileReader::maximumBytes) + "-->");
+    presets.loadPreset (padded);
+    expectNothingChanged (before);
+
+    // A pipe would block the loader and a device would never end.
+    const auto pipe = folder.getChildFile ("03 Pipe.tolm");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    presets.loadPreset (pipe);
+    expectNothingChanged (before);
+
+    const auto device = folder.getChildFile ("04 Endless.tolm");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, true));
+    presets.loadPreset (device);
+    expectNothingChanged (before);
+
+    // A link to a real preset is read like the preset itself.
+    const auto real = temporary.folder.getChildFile ("elsewhere/Real.tolm");
+    writeFile (real, presetDocument (deepCave));
+    const auto link = folder.getChildFile ("05 Linked.tolm");
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+    presets.loadPreset (link);
+    EXPECT_EQ (presets.presetName, "Linked");
+    EXPECT_NEAR (rawValue (processor, "dryWet"), 80.0f, 1.0e-4f);
 }
 
 TEST_F (PresetManagerTest, OnlyParameterValuesReachTheState)

@@ -1,0 +1,29 @@
+#include "XmlFileReader.h"
+
+#include <filesystem>
+
+std::unique_ptr<juce::XmlElement> XmlFileReader::read (const juce::File& file)
+{
+    // Devices and pipes would block or never end; only plain files (or links to them) are read.
+    std::error_code error;
+
+    if (file == juce::File() || ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if ((juce::int64) in.readIntoMemoryBlock (bytes, (ssize_t) (maximumBytes + 1)) > maximumBytes)
+        return {};
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return {};
+
+    return juce::parseXML (text);
+}

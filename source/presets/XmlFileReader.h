@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    Parses the small XML files the plug-in reads (presets and view settings) without letting a
+    file reach anything beyond its own bytes.
+
+    A document parsed straight from a file may name other files in a DTD, which the framework's
+    parser then reads (any path, /dev/zero included), and it expands entities without a bound. Our
+    files never need a DTD, so the text is read here, limited in size, and refused when it has one.
+*/
+struct XmlFileReader
+{
+    static constexpr juce::int64 maximumBytes = 1 << 20;
+
+    /** The document's root element, or nothing when the path is not a regular file of at most
+        maximumBytes, or its text is not XML without a DTD. */
+    static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+};
