@@ -1,0 +1,318 @@
+#include "RenderOptions.h"
+
+#include "dsp/ParameterIds.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+constexpr double lowestSampleRate = 8000.0;
+constexpr double highestSampleRate = 384000.0;
+constexpr int largestBlockSize = 65536;
+
+// Numbers as a person types them: "0.5", "-12", "1e3", with a point whatever the locale.
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    std::istringstream in (trimmed.toStdString());
+    in.imbue (std::locale::classic());
+
+    double value = 0.0;
+    in >> value;
+
+    if (in.fail() || !in.eof() || !std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+juce::String formatNumber (double value)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out << std::setprecision (6) << value;
+    return out.str();
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
+
+juce::String describeRange (const juce::RangedAudioParameter& parameter, const juce::String& id)
+{
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+    {
+        juce::StringArray names;
+
+        for (const auto& name : choice->choices)
+            names.add (quoted (name));
+
+        return id + " takes 0 .. " + juce::String (choice->choices.size() - 1) + " or one of " +
+               names.joinIntoString (", ");
+    }
+
+    const auto& range = parameter.getNormalisableRange();
+    return id + " takes " + formatNumber (range.start) + " .. " + formatNumber (range.end);
+}
+
+std::optional<int> findChoice (const juce::AudioParameterChoice& parameter, const juce::String& text)
+{
+    // Exact spelling first, so that no two choices could ever be confused by letter case.
+    if (const auto index = parameter.choices.indexOf (text, false); index >= 0)
+        return index;
+
+    if (const auto index = parameter.choices.indexOf (text, true); index >= 0)
+        return index;
+
+    if (const auto number = parseNumber (text))
+        if (*number == std::floor (*number) && *number >= 0.0 && *number < (double)parameter.choices.size())
+            return (int)*number;
+
+    return std::nullopt;
+}
+
+juce::String knownIds()
+{
+    juce::StringArray ids;
+
+    for (const auto* id : TolmParameters::ids)
+        ids.add (id);
+
+    return ids.joinIntoString (", ");
+}
+
+/** Splits "--name=value" and "--name value"; the value may come from the next argument. */
+class ArgumentReader
+{
+public:
+    explicit ArgumentReader (const juce::StringArray& argumentsToRead) : arguments (argumentsToRead) {}
+
+    bool atEnd() const { return position >= arguments.size(); }
+
+    /** Moves to the next argument and returns its name part. */
+    juce::String nextName()
+    {
+        const auto& argument = arguments[position++];
+        inlineValue.reset();
+
+        if (argument.startsWith ("--") && argument.containsChar ('='))
+        {
+            inlineValue = argument.fromFirstOccurrenceOf ("=", false, false);
+            return argument.upToFirstOccurrenceOf ("=", false, false);
+        }
+
+        return argument;
+    }
+
+    std::optional<juce::String> value()
+    {
+        if (inlineValue.has_value())
+            return inlineValue;
+
+        if (atEnd())
+            return std::nullopt;
+
+        return arguments[position++];
+    }
+
+private:
+    const juce::StringArray& arguments;
+    int position = 0;
+    std::optional<juce::String> inlineValue;
+};
+
+juce::String fileFromArgument (const juce::String& option, const juce::String& path, juce::File& file)
+{
+    if (path.trim().isEmpty())
+        return option + " needs a file name";
+
+    if (file != juce::File())
+        return option + " is given more than once";
+
+    file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return {};
+}
+
+juce::String numberFromArgument (const juce::String& option, const juce::String& text, double lowest,
+                                 double highest, const juce::String& unit, std::optional<double>& result)
+{
+    if (result.has_value())
+        return option + " is given more than once";
+
+    const auto number = parseNumber (text);
+
+    if (!number.has_value() || *number < lowest || *number > highest)
+        return option + " takes " + unit + " from " + formatNumber (lowest) + " to " +
+               formatNumber (highest) + ", not " + quoted (text);
+
+    result = number;
+    return {};
+}
+
+juce::String blockSizeFromArgument (const juce::String& text, std::optional<double>& blockSize)
+{
+    const auto error = numberFromArgument ("--block", text, 1.0, (double)largestBlockSize,
+                                           "a whole number of samples", blockSize);
+
+    if (error.isEmpty() && *blockSize != std::floor (*blockSize))
+        return "--block takes a whole number of samples from 1 to " + juce::String (largestBlockSize) +
+               ", not " + quoted (text);
+
+    return error;
+}
+} // namespace
+
+juce::String parseParameterSetting (const juce::String& assignment,
+                                    const juce::AudioProcessorValueTreeState& parameters,
+                                    ParameterSetting& setting)
+{
+    if (!assignment.containsChar ('='))
+        return "--set takes id=value, not " + quoted (assignment);
+
+    const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+    const auto context = "--set " + assignment + ": ";
+
+    // Identifiers compare exactly, as everywhere else that reads them.
+    if (TolmParameters::indexOf (id.toStdString()) < 0)
+        return context + "unknown parameter " + quoted (id) + "; the parameters are " + knownIds();
+
+    const auto* parameter = parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    const auto range = describeRange (*parameter, id);
+
+    if (text.isEmpty())
+        return context + "no value given; " + range;
+
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
+    {
+        const auto index = findChoice (*choice, text);
+
+        if (!index.has_value())
+            return context + quoted (text) + " is not a choice of " + id + "; " + range;
+
+        setting = {id, (float)*index};
+        return {};
+    }
+
+    const auto number = parseNumber (text);
+
+    if (!number.has_value())
+        return context + quoted (text) + " is not a number; " + range;
+
+    const auto& limits = parameter->getNormalisableRange();
+
+    if (*number < (double)limits.start || *number > (double)limits.end)
+        return context + formatNumber (*number) + " is out of range; " + range;
+
+    setting = {id, (float)*number};
+    return {};
+}
+
+ParsedCommandLine parseRenderCommandLine (const juce::StringArray& arguments,
+                                          const juce::AudioProcessorValueTreeState& parameters)
+{
+    ParsedCommandLine result;
+
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        result.helpRequested = true;
+        return result;
+    }
+
+    auto& options = result.options;
+    std::optional<double> blockSize;
+    ArgumentReader reader (arguments);
+
+    while (!reader.atEnd() && result.error.isEmpty())
+    {
+        const auto name = reader.nextName();
+        const bool knownOption = name == "--in" || name == "--out" || name == "--set" || name == "--preset" ||
+                                 name == "--sample-rate" || name == "--block" || name == "--tail";
+
+        if (!knownOption)
+        {
+            result.error = name.startsWith ("-")
+                               ? "unknown option " + name
+                               : "unexpected argument " + quoted (name) + " (options start with --)";
+            break;
+        }
+
+        const auto value = reader.value();
+
+        if (!value.has_value())
+        {
+            result.error = name + " needs a value";
+            break;
+        }
+
+        if (name == "--in")
+            result.error = fileFromArgument (name, *value, options.inputFile);
+        else if (name == "--out")
+            result.error = fileFromArgument (name, *value, options.outputFile);
+        else if (name == "--preset")
+            result.error = fileFromArgument (name, *value, options.presetFile);
+        else if (name == "--sample-rate")
+            result.error = numberFromArgument (name, *value, lowestSampleRate, highestSampleRate,
+                                               "a rate in Hz", options.sampleRate);
+        else if (name == "--block")
+            result.error = blockSizeFromArgument (*value, blockSize);
+        else if (name == "--tail")
+            result.error = numberFromArgument (name, *value, 0.0, RenderOptions::longestTailSeconds,
+                                               "seconds", options.tailSeconds);
+        else
+        {
+            ParameterSetting setting;
+            result.error = parseParameterSetting (*value, parameters, setting);
+
+            if (result.error.isEmpty())
+                options.settings.push_back (setting);
+        }
+    }
+
+    if (result.error.isEmpty() && options.outputFile == juce::File())
+        result.error = "--out OUTPUT.wav is required";
+
+    if (blockSize.has_value())
+        options.blockSize = (int)*blockSize;
+
+    return result;
+}
+
+juce::String renderUsage()
+{
+    return "Usage: tolm-render [--in INPUT.wav] --out OUTPUT.wav [options]\n"
+           "\n"
+           "Runs a WAV file, or the built-in demo when there is no --in, through the Tolm\n"
+           "plug-in and writes the result as a 32-bit float WAV file at the input's rate\n"
+           "and channel count (stereo for the demo).\n"
+           "\n"
+           "Options:\n"
+           "  --in FILE           mono or stereo WAV file to process\n"
+           "  --out FILE          where to write the result (required)\n"
+           "  --preset FILE       load a .tolm preset before any --set\n"
+           "  --set ID=VALUE      set a parameter to a raw value in its own units, e.g.\n"
+           "                      --set reverbTime=0.8 --set preDelay=120; choices take\n"
+           "                      their index or their text: --set mode=Mirror (repeatable)\n"
+           "  --sample-rate HZ    rate of the demo (default 48000); a file is processed at\n"
+           "                      its own rate\n"
+           "  --block N           samples per processing block (default 512)\n"
+           "  --tail SECONDS      render this long after the input ends (at most 60);\n"
+           "                      default: until the output stays below -90 dBFS, at most 30 s\n"
+           "  --help              show this text\n"
+           "\n"
+           "Prints one summary line: length, peak and RMS level, and the reverberation time\n"
+           "(RT60) estimated from the tail.\n"
+           "\n"
+           "Parameters: " +
+           knownIds() + "\n";
+}
