@@ -1,14 +1,13 @@
 // tolm-bench: how many times faster than real time the engine runs, per mode, rate and block size.
 
+#include "NumberText.h"
 #include "dsp/RandomGenerator.h"
 #include "dsp/ReverbEngine.h"
 
 #include <ctime>
 #include <iomanip>
 #include <iostream>
-#include <locale>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace
@@ -95,19 +94,6 @@ BenchResult run (int mode, double sampleRate, int blockSize, const juce::AudioBu
     return {mode, sampleRate, blockSize, ((double)total / sampleRate) / cpuSeconds};
 }
 
-std::optional<double> parseNumber (const juce::String& text)
-{
-    std::istringstream in (text.trim().toStdString());
-    in.imbue (std::locale::classic());
-    double value = 0.0;
-    in >> value;
-
-    if (in.fail() || !in.eof() || !std::isfinite (value))
-        return std::nullopt;
-
-    return value;
-}
-
 /** Reads a comma-separated list; returns an error text or an empty string. */
 template <typename Item, typename Convert>
 juce::String parseList (const juce::String& option, const juce::String& text, std::vector<Item>& items,
@@ -136,13 +122,13 @@ std::optional<int> parseMode (const juce::String& text)
 
 std::optional<double> parseSampleRate (const juce::String& text)
 {
-    const auto rate = parseNumber (text);
+    const auto rate = NumberText::parse (text);
     return rate.has_value() && *rate >= 8000.0 && *rate <= 384000.0 ? rate : std::nullopt;
 }
 
 std::optional<int> parseBlockSize (const juce::String& text)
 {
-    const auto size = parseNumber (text);
+    const auto size = NumberText::parse (text);
 
     if (size.has_value() && *size >= 1.0 && *size <= 65536.0 && *size == std::floor (*size))
         return (int)*size;
@@ -186,7 +172,7 @@ juce::String parseArguments (const juce::StringArray& arguments, BenchOptions& o
             error = parseList (name, value, options.sampleRates, parseSampleRate);
         else if (name == "--block")
             error = parseList (name, value, options.blockSizes, parseBlockSize);
-        else if (const auto seconds = parseNumber (value);
+        else if (const auto seconds = NumberText::parse (value);
                  seconds.has_value() && *seconds > 0.0 && *seconds <= 600.0)
             options.seconds = *seconds;
         else
@@ -208,22 +194,9 @@ juce::String parseArguments (const juce::StringArray& arguments, BenchOptions& o
     return {};
 }
 
-std::string formatFixed (double value, int decimals)
-{
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out << std::fixed << std::setprecision (decimals) << value;
-    return out.str();
-}
-
-std::string formatRate (double sampleRate)
-{
-    return formatFixed (sampleRate, sampleRate == std::floor (sampleRate) ? 0 : 1);
-}
-
 void printTable (const std::vector<BenchResult>& results, double seconds)
 {
-    std::cout << "Tolm engine, default parameters, " << formatFixed (seconds, 1)
+    std::cout << "Tolm engine, default parameters, " << NumberText::fixed (seconds, 1)
               << " s of stereo audio per run; x-realtime = audio seconds per CPU second\n\n"
               << std::left << std::setw (10) << "mode" << std::right << std::setw (8) << "rate"
               << std::setw (7) << "block" << std::setw (13) << "x-realtime"
@@ -231,8 +204,8 @@ void printTable (const std::vector<BenchResult>& results, double seconds)
 
     for (const auto& result : results)
         std::cout << std::left << std::setw (10) << modeNames[result.mode] << std::right << std::setw (8)
-                  << formatRate (result.sampleRate) << std::setw (7) << result.blockSize << std::setw (13)
-                  << formatFixed (result.xRealtime, 1) << "\n";
+                  << NumberText::general (result.sampleRate) << std::setw (7) << result.blockSize
+                  << std::setw (13) << NumberText::fixed (result.xRealtime, 1) << "\n";
 
     std::cout << std::flush;
 }
@@ -245,9 +218,9 @@ void printJson (const std::vector<BenchResult>& results)
     {
         const auto& result = results[i];
         std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"mode\": \"" << modeNames[result.mode]
-                  << "\", \"sampleRate\": " << formatRate (result.sampleRate)
+                  << "\", \"sampleRate\": " << NumberText::general (result.sampleRate)
                   << ", \"block\": " << result.blockSize
-                  << ", \"xRealtime\": " << formatFixed (result.xRealtime, 1) << "}";
+                  << ", \"xRealtime\": " << NumberText::fixed (result.xRealtime, 1) << "}";
     }
 
     std::cout << "\n]" << std::endl;

@@ -1,6 +1,7 @@
 #include "OfflineRender.h"
 
 #include "DemoSignal.h"
+#include "NumberText.h"
 #include "ProgressBar.h"
 #include "RenderAnalysis.h"
 #include "WavFiles.h"
@@ -17,12 +18,6 @@ constexpr double silenceDb = -90.0;
 // The wet signal can start up to a second after the dry one (the longest pre-delay is 999 ms), so
 // a quiet stretch has to outlast that before the tail counts as over.
 constexpr double quietHoldSeconds = 1.5;
-
-juce::String formatRate (double sampleRate)
-{
-    return sampleRate == std::floor (sampleRate) ? juce::String ((juce::int64)sampleRate)
-                                                 : juce::String (sampleRate, 2);
-}
 
 /** The demo or a WAV file, read block by block. */
 class InputSignal
@@ -53,7 +48,7 @@ public:
             notes << "tolm-render: note: --sample-rate only applies to the demo; the file is processed at "
                      "its own "
                      "rate of "
-                  << formatRate (sampleRate) << " Hz" << std::endl;
+                  << NumberText::general (sampleRate) << " Hz" << std::endl;
 
         return {};
     }
@@ -157,10 +152,10 @@ juce::String RenderSummary::toString() const
 {
     const auto seconds = sampleRate > 0.0 ? (double)numSamples / sampleRate : 0.0;
 
-    return outputFile.getFullPathName() + ": " + juce::String (seconds, 2) + " s, " +
-           juce::String (numChannels) + " ch, " + formatRate (sampleRate) + " Hz, peak " +
+    return outputFile.getFullPathName() + ": " + NumberText::fixed (seconds, 2) + " s, " +
+           juce::String (numChannels) + " ch, " + NumberText::general (sampleRate) + " Hz, peak " +
            formatDecibels (peak) + " dBFS, RMS " + formatDecibels (rms) + " dBFS, RT60 " +
-           (rt60.has_value() ? juce::String (*rt60, 2) + " s" : "n/a");
+           (rt60.has_value() ? NumberText::fixed (*rt60, 2) + " s" : "n/a");
 }
 
 juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& options,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NumberText.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -51,7 +53,7 @@ inline juce::String formatDecibels (double linear)
     if (!(linear > 0.0))
         return "-inf";
 
-    return juce::String (20.0 * std::log10 (linear), 1);
+    return NumberText::fixed (20.0 * std::log10 (linear), 1);
 }
 
 /**

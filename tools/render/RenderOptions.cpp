@@ -1,46 +1,15 @@
 #include "RenderOptions.h"
 
+#include "NumberText.h"
 #include "dsp/ParameterIds.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
 namespace
 {
 constexpr double lowestSampleRate = 8000.0;
 constexpr double highestSampleRate = 384000.0;
 constexpr int largestBlockSize = 65536;
-
-// Numbers as a person types them: "0.5", "-12", "1e3", with a point whatever the locale.
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-
-    if (trimmed.isEmpty())
-        return std::nullopt;
-
-    std::istringstream in (trimmed.toStdString());
-    in.imbue (std::locale::classic());
-
-    double value = 0.0;
-    in >> value;
-
-    if (in.fail() || !in.eof() || !std::isfinite (value))
-        return std::nullopt;
-
-    return value;
-}
-
-juce::String formatNumber (double value)
-{
-    std::ostringstream out;
-    out.imbue (std::locale::classic());
-    out << std::setprecision (6) << value;
-    return out.str();
-}
 
 juce::String quoted (const juce::String& text)
 {
@@ -61,7 +30,7 @@ juce::String describeRange (const juce::RangedAudioParameter& parameter, const j
     }
 
     const auto& range = parameter.getNormalisableRange();
-    return id + " takes " + formatNumber (range.start) + " .. " + formatNumber (range.end);
+    return id + " takes " + NumberText::general (range.start) + " .. " + NumberText::general (range.end);
 }
 
 std::optional<int> findChoice (const juce::AudioParameterChoice& parameter, const juce::String& text)
@@ -73,7 +42,7 @@ std::optional<int> findChoice (const juce::AudioParameterChoice& parameter, cons
     if (const auto index = parameter.choices.indexOf (text, true); index >= 0)
         return index;
 
-    if (const auto number = parseNumber (text))
+    if (const auto number = NumberText::parse (text))
         if (*number == std::floor (*number) && *number >= 0.0 && *number < (double)parameter.choices.size())
             return (int)*number;
 
@@ -148,11 +117,11 @@ juce::String numberFromArgument (const juce::String& option, const juce::String&
     if (result.has_value())
         return option + " is given more than once";
 
-    const auto number = parseNumber (text);
+    const auto number = NumberText::parse (text);
 
     if (!number.has_value() || *number < lowest || *number > highest)
-        return option + " takes " + unit + " from " + formatNumber (lowest) + " to " +
-               formatNumber (highest) + ", not " + quoted (text);
+        return option + " takes " + unit + " from " + NumberText::general (lowest) + " to " +
+               NumberText::general (highest) + ", not " + quoted (text);
 
     result = number;
     return {};
@@ -204,7 +173,7 @@ juce::String parseParameterSetting (const juce::String& assignment,
         return {};
     }
 
-    const auto number = parseNumber (text);
+    const auto number = NumberText::parse (text);
 
     if (!number.has_value())
         return context + quoted (text) + " is not a number; " + range;
@@ -212,7 +181,7 @@ juce::String parseParameterSetting (const juce::String& assignment,
     const auto& limits = parameter->getNormalisableRange();
 
     if (*number < (double)limits.start || *number > (double)limits.end)
-        return context + formatNumber (*number) + " is out of range; " + range;
+        return context + NumberText::general (*number) + " is out of range; " + range;
 
     setting = {id, (float)*number};
     return {};
