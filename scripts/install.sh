@@ -4,7 +4,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tolm_install_packages
 tolm_configure -DTOLM_BUILD_TESTS=OFF
-tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone
+tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone tolm-render
 
 artefacts="$TOLM_BUILD/Tolm_artefacts/Release"
 vst3_dir="$HOME/.vst3"
@@ -15,6 +15,15 @@ mkdir -p "$vst3_dir" "$lv2_dir"
 rm -rf "$vst3_dir/Tolm.vst3" "$lv2_dir/Tolm.lv2"
 cp -r "$artefacts/VST3/Tolm.vst3" "$vst3_dir/"
 cp -r "$artefacts/LV2/Tolm.lv2" "$lv2_dir/"
+
+# A demo render through each reverberation network, to hear what was built.
+demo_dir="$TOLM_BUILD/demo"
+mkdir -p "$demo_dir"
+echo
+echo "Demo renders:"
+for mode in Artifact Mirror Rift; do
+    "$TOLM_BUILD/tools/render/tolm-render" --out "$demo_dir/demo-${mode,,}.wav" --set "mode=$mode"
+done
 
 echo
 echo "Installed the VST3 plug-in:  $vst3_dir/Tolm.vst3"
