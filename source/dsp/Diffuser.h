@@ -2,7 +2,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 /**
     The delay element every tank is built from: a Schroeder all-pass around one delay line,
@@ -22,8 +24,11 @@ public:
     {
         sampleRate = newSampleRate;
 
-        line.prepare ({newSampleRate, 0, 1});
-        line.setMaximumDelayInSamples (static_cast<int> (newSampleRate));
+        // One second of line: the all-pass reads up to lineSize - 3 samples back.
+        lineSize = std::max (4, static_cast<int> (newSampleRate) + 1);
+        longestDelay = static_cast<float> (lineSize - 3);
+        line.assign (static_cast<std::size_t> (lineSize) + 1, 0.0f);
+        position = 0;
 
         // Giving the ramp length snaps the smoother to its old target, so the first samples
         // glide from the previous delay instead of jumping.
@@ -72,25 +77,49 @@ public:
     }
 
     /** Clears the line; the delay time and its glide carry on. */
-    void reset() noexcept { line.reset(); }
+    void reset() noexcept
+    {
+        std::fill (line.begin(), line.end(), 0.0f);
+        position = 0;
+    }
 
 private:
     float processAt (float d, float x) noexcept
     {
-        // A negative delay (a deep swing of the read point) keeps the previous read position.
-        const auto r = line.popSample (0, d < 0.0f ? -1.0f : clampDelay (d));
-        const auto v = coefficient * r + x;
-        line.pushSample (0, v);
-        return r - coefficient * v;
-    }
+        // A negative delay (a deep swing of the read point) keeps the previous read position;
+        // so does NaN, which no comparison lets through.
+        if (d >= 0.0f)
+        {
+            // Below one sample the read would land on the slot about to be written, which still
+            // holds the sample from a whole line-length ago; the upper limit keeps the
+            // interpolation's older neighbour inside the line.
+            const auto clamped = juce::jlimit (1.0f, longestDelay, d);
+            delayWhole = static_cast<int> (clamped); // positive, so truncation is the floor
+            delayFraction = clamped - static_cast<float> (delayWhole);
+        }
 
-    float clampDelay (float d) const noexcept
-    {
-        // Below one sample the read would land on the slot about to be written, which still
-        // holds the sample from a whole line-length ago; the upper limit keeps the
-        // interpolation's right-hand neighbour inside the line.
-        const auto longest = static_cast<float> (line.getMaximumDelayInSamples() - 2);
-        return juce::jlimit (1.0f, longest, d);
+        // The write position walks downwards, so the samples delayWhole and delayWhole + 1 steps
+        // old sit side by side going up; the guard slot past the end mirrors slot 0.
+        auto index = position + delayWhole;
+
+        if (index >= lineSize)
+            index -= lineSize;
+
+        const auto* const read = line.data() + index;
+        const auto newer = read[0];
+        const auto r = newer + delayFraction * (read[1] - newer);
+
+        const auto v = coefficient * r + x;
+        line[static_cast<std::size_t> (position)] = v;
+
+        if (position == 0)
+        {
+            line[static_cast<std::size_t> (lineSize)] = v;
+            position = lineSize;
+        }
+
+        --position;
+        return r - coefficient * v;
     }
 
     static constexpr float delayRampSeconds = 0.05f;
@@ -99,7 +128,17 @@ private:
     float currentDelay = 0.0f;
     juce::SmoothedValue<float> delaySmoother;
     double sampleRate = 44100.0;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+
+    // A ring of lineSize samples plus one guard slot; the read position moves with the write
+    // position, one step down per sample. Until prepare() it is the shortest line, silent.
+    int lineSize = 4;
+    std::vector<float> line = std::vector<float> (static_cast<std::size_t> (lineSize) + 1, 0.0f);
+    int position = 0;
+    float longestDelay = 1.0f;
+
+    // Where the last non-negative delay put the read point; a line starts reading at 0.
+    int delayWhole = 0;
+    float delayFraction = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Diffuser)
 };
