@@ -1,7 +1,5 @@
 #include "ArtifactTank.h"
 
-#include "Drive.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -111,7 +109,7 @@ float ArtifactTank::processChannel (int channel, float x) noexcept
     auto out = y3;
 
     if (driveMode != static_cast<int> (DriveMode::Press))
-        out = applyDrive (driveMode, y3, drive, driveMix);
+        out = driveShaper.process (y3);
 
     out = static_cast<float> (lowShelf[c].processSample (out));
     return static_cast<float> (highToneFilter[c].processSample (out));

@@ -2,6 +2,7 @@
 
 #include "BiquadFilter.h"
 #include "Diffuser.h"
+#include "Drive.h"
 #include "RandomGenerator.h"
 #include "WaveTableOsc.h"
 
@@ -49,9 +50,14 @@ public:
     /** Takes 1 - `artifactTension`: 1 keeps the full delays, 0 shortens them to a tenth. */
     void setTension (float oneMinusArtifactTension) noexcept;
 
-    void setDrive (float newDrive) noexcept { drive = newDrive; }
-    void setDriveMix (float newDriveMix) noexcept { driveMix = newDriveMix; }
-    void setDriveMode (int newDriveMode) noexcept { driveMode = newDriveMode; }
+    void setDrive (float newDrive) noexcept { driveShaper.setDrive (newDrive); }
+    void setDriveMix (float newDriveMix) noexcept { driveShaper.setMix (newDriveMix); }
+
+    void setDriveMode (int newDriveMode) noexcept
+    {
+        driveMode = newDriveMode;
+        driveShaper.setMode (newDriveMode);
+    }
     void setWaveform (int waveform) noexcept;
 
     /** Takes 1 - `sparsity`; sets the all-pass coefficient of every diffuser. */
@@ -88,8 +94,7 @@ private:
     float currentDepth = 0.5f;
     float volatility = 0.0f;
     float tension = 1.0f;
-    float drive = 0.0f;
-    float driveMix = 1.0f;
+    DriveShaper driveShaper;
     int driveMode = 0;
     std::array<WaveTableOsc, 2> osc{WaveTableOsc (leftOscSeed), WaveTableOsc (rightOscSeed)};
     std::array<BiquadFilter, 2> lowShelf;

@@ -12,42 +12,83 @@ enum class DriveMode : int
 };
 
 /**
-    The drive behind "Shred" and "Rend", as a pure function of one sample.
+    The drive behind "Shred" and "Rend" for one stream of samples.
 
-    mode is the `driveMode` value, drive 0..1 and mix 0..1 (the wet proportion).
-    Any mode other than "Shred" and "Rend" leaves the sample unchanged.
+    The drive curve costs a power of ten, so its constants are worked out when a setting changes
+    rather than for every sample; process() then gives exactly what applyDrive() gives.
+    mode is the `driveMode` value, drive 0..1 and mix 0..1 (the wet proportion). Any mode other
+    than "Shred" and "Rend" leaves the sample unchanged.
 */
-inline float applyDrive (int mode, float x, float drive, float mix) noexcept
+class DriveShaper
 {
-    // 0 at drive 0 and 0.99 at drive 1, rising steeply: most of the action is near the top.
-    const auto amount = std::pow (10.0f, 2.0f * drive - 2.0f) - 0.01f;
-    auto y = x;
+public:
+    DriveShaper() noexcept { setDrive (0.0f); }
 
-    if (mode == static_cast<int> (DriveMode::Shred))
+    void setMode (int newMode) noexcept { mode = newMode; }
+
+    void setDrive (float drive) noexcept
     {
-        const auto gain = 255.0f * amount + 1.0f;
-        const auto u = std::clamp (gain * x, -1.0f, 1.0f);
-        // The small square term tilts the curve: positive peaks land higher than negative ones.
-        const auto shaped = 0.7f * (1.446f * u + (-0.533f * u * u * u + 0.01503f * u * u));
+        // 0 at drive 0 and 0.99 at drive 1, rising steeply: most of the action is near the top.
+        const auto amount = std::pow (10.0f, 2.0f * drive - 2.0f) - 0.01f;
+
+        gain = 255.0f * amount + 1.0f;
         // The make-up gain stops following 1/gain at 0.0625: past a gain of 16 quiet
         // passages are pushed into the shaper instead of being kept at their level.
-        y = std::max (1.0f / gain, 0.0625f) * shaped;
+        makeUp = std::max (1.0f / gain, 0.0625f);
 
         // Fade the shaper in over the lowest settings so that drive 0 is the clean signal.
-        if (amount < 0.05f)
-        {
-            const auto weight = 20.0f * amount;
-            y = y * weight + (1.0f - weight) * x;
-        }
-    }
-    else if (mode == static_cast<int> (DriveMode::Rend))
-    {
+        fadesIn = amount < 0.05f;
+        weight = 20.0f * amount;
+        dryWeight = 1.0f - weight;
+
         // A dead zone: everything quieter than half the amount is cut away.
-        if (x > -0.5f * amount && x < 0.5f * amount)
-            y = 0.0f;
+        deadZone = 0.5f * amount;
     }
 
-    return mix * y + (1.0f - mix) * x;
+    void setMix (float newMix) noexcept
+    {
+        mix = newMix;
+        dryMix = 1.0f - newMix;
+    }
+
+    float process (float x) const noexcept
+    {
+        auto y = x;
+
+        if (mode == static_cast<int> (DriveMode::Shred))
+        {
+            const auto u = std::clamp (gain * x, -1.0f, 1.0f);
+            // The small square term tilts the curve: positive peaks land higher than negative ones.
+            const auto shaped = 0.7f * (1.446f * u + (-0.533f * u * u * u + 0.01503f * u * u));
+            y = makeUp * shaped;
+
+            if (fadesIn)
+                y = y * weight + dryWeight * x;
+        }
+        else if (mode == static_cast<int> (DriveMode::Rend))
+        {
+            if (x > -deadZone && x < deadZone)
+                y = 0.0f;
+        }
+
+        return mix * y + dryMix * x;
+    }
+
+private:
+    int mode = static_cast<int> (DriveMode::Shred);
+    float gain = 1.0f, makeUp = 1.0f, weight = 0.0f, dryWeight = 1.0f, deadZone = 0.0f;
+    bool fadesIn = true;
+    float mix = 1.0f, dryMix = 0.0f;
+};
+
+/** The drive as a pure function of one sample; see DriveShaper for the arguments. */
+inline float applyDrive (int mode, float x, float drive, float mix) noexcept
+{
+    DriveShaper shaper;
+    shaper.setMode (mode);
+    shaper.setDrive (drive);
+    shaper.setMix (mix);
+    return shaper.process (x);
 }
 
 inline float applyDrive (DriveMode mode, float x, float drive, float mix) noexcept

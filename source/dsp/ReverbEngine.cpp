@@ -1,5 +1,4 @@
 #include "ReverbEngine.h"
-#include "Drive.h"
 
 #include <cmath>
 
@@ -206,7 +205,7 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             break;
         case drive:
         {
-            dryDrive = x;
+            dryDrive.setDrive (x);
             artifact.setDrive (x);
             const auto ratio = steepCurve (x) * 14.0f + 2.0f;
             for (auto& compressor : press)
@@ -214,7 +213,7 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             break;
         }
         case driveMix:
-            dryDriveMix = x;
+            dryDrive.setMix (x);
             pressMix = x;
             artifact.setDriveMix (x);
             for (auto& compressor : press)
@@ -222,6 +221,7 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             break;
         case TolmParameters::driveMode:
             driveMode = (int) x;
+            dryDrive.setMode (driveMode);
             artifact.setDriveMode (driveMode);
             break;
         case driveSig:
@@ -413,8 +413,8 @@ void ReverbEngine::processSample (float& left, float& right, int numOutputChanne
 
     if (driveSignal == 1 && driveMode != (int) DriveMode::Press)
     {
-        dL = applyDrive (driveMode, dL, dryDrive, dryDriveMix);
-        dR = applyDrive (driveMode, dR, dryDrive, dryDriveMix);
+        dL = dryDrive.process (dL);
+        dR = dryDrive.process (dR);
     }
 
     dryPanGains.update (pd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArtifactTank.h"
+#include "Drive.h"
 #include "DynamicsProcessor.h"
 #include "EnvelopeDetector.h"
 #include "ParameterIds.h"
@@ -75,7 +76,7 @@ private:
     int mode = 0;
 
     float verbWidth = 0.5f;
-    float dryDrive = 0.0f, dryDriveMix = 1.0f;
+    DriveShaper dryDrive;
     int driveMode = 0, driveSignal = 0;
 
     std::array<DynamicsProcessor, 2> press;
