@@ -1,0 +1,111 @@
+#pragma once
+
+#include "BiquadFilter.h"
+#include "Diffuser.h"
+#include "ShimmerVoice.h"
+#include "SpectralFrameProcessor.h"
+#include "WaveTableOsc.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+/**
+    The "Mirror" reverb. Per channel the input passes a spectral stage that sharpens its
+    spectrum (purity sets how much of it is heard, focus tilts it towards high frequencies),
+    an octave-up shimmer voice (glister sets how much of it is heard), and then a chain of
+    twelve diffusers in four groups of three. The input enters the chain a second time before
+    the third group, the last group feeds back through a low shelf, and the ends of the four
+    groups are tapped into the output.
+
+    Channels share state that the left one advances (modulation depth, purity, glister), so
+    every sample processes channel 0 before channel 1. Setters are cheap and never allocate.
+*/
+class MirrorTank
+{
+public:
+    static constexpr int numElements = 12;
+
+    MirrorTank();
+
+    /** Sizes every delay line and spectral buffer for the rate (this allocates) and clears the loop. */
+    void prepare (double newSampleRate);
+
+    /** Clears everything that carries signal: the chain, its feedback, the filters, the shimmer
+        voices and the spectral stages; settings and modulation carry on. */
+    void reset() noexcept;
+
+    float processChannel (int channel, float x) noexcept;
+
+    /** Feedback multiplier of the chain, from `reverbTime` (up to 1.1). Above 1 it relies on the
+        treble that the chain's interpolated delays lose, so it is held down where they lose
+        less (see getDecayLimit()). */
+    void setDecay (float newDecay) noexcept;
+
+    /** 0..0.495 from `verbWidth`: lengthens or shortens the right channel's plain delays. */
+    void setSpread (float newSpread) noexcept;
+
+    void setModDepth (float depth) noexcept { modDepth.setTargetValue (depth); }
+    void setWaveform (int waveform) noexcept;
+    void setDrive (float newDrive) noexcept { drive = newDrive; }
+    void setDriveMix (float newDriveMix) noexcept { driveMix = newDriveMix; }
+    void setDriveMode (int newDriveMode) noexcept { driveMode = newDriveMode; }
+
+    /** `mirrorPur`: how much of the spectral stage replaces the dry input. */
+    void setPurity (float newPurity) noexcept { purity.setTargetValue (newPurity); }
+
+    /** `mirrorPur2`: 0 squares the spectrum as it is, 1 weights it towards high frequencies first. */
+    void setFocus (float newFocus) noexcept { focus = newFocus; }
+
+    /** `mirrorGlist`: how much of the octave-up voice replaces its input. */
+    void setGlister (float newGlister) noexcept { glister.setTargetValue (newGlister); }
+
+    /** Takes 1 - `sparsity`: the all-pass coefficients of the chain and the weights of its taps. */
+    void setDiffusion (float s) noexcept;
+
+    void updateLowTone (float value) noexcept;
+    void updateHighTone (float value) noexcept;
+
+    /** The frame callback of the spectral stages: tilts each magnitude by focus, then squares
+        it, scaled so that a peak above 1 keeps its height. */
+    static void shapeFocus (float* polar, int frameSize, float focusValue) noexcept;
+
+    /** The largest feedback multiplier the loop takes at the current rate and spread. */
+    float getDecayLimit() const noexcept { return decayLimit; }
+
+    const Diffuser& getElement (int channel, int element) const noexcept
+    {
+        return chain[static_cast<std::size_t> (channel)][static_cast<std::size_t> (element)];
+    }
+
+private:
+    float elementDelayMs (int channel, int element) const noexcept;
+    void updateDelays() noexcept;
+    void updateDecayLimit() noexcept;
+
+    static constexpr std::uint32_t leftOscSeed = 0x4d495231;
+    static constexpr std::uint32_t rightOscSeed = 0x4d495232;
+
+    std::array<std::array<Diffuser, numElements>, 2> chain;
+    std::array<float, 2> feedback{};
+    double sampleRate = 44100.0;
+    float decay = 0.5f;
+    float decayLimit = 1.1f;
+    float loopDecay = 0.5f; // decay, held to decayLimit
+    float spread = 0.5f;
+    float drive = 0.0f;
+    float driveMix = 1.0f;
+    int driveMode = 0;
+    juce::SmoothedValue<float> modDepth, purity, glister;
+    float currentDepth = 0.5f, currentPurity = 0.0f, currentGlister = 0.0f;
+    std::array<WaveTableOsc, 2> osc{WaveTableOsc (leftOscSeed), WaveTableOsc (rightOscSeed)};
+    float focus = 0.0f; // read by the spectral stages at every frame
+    float tapSparsity = 0.0f;
+    std::array<BiquadFilter, 2> loopShelf, outLowShelf, outHighShelf;
+    std::array<ShimmerVoice, 2> shimmer;
+    std::array<SpectralFrameProcessor, 2> spectral{SpectralFrameProcessor (shapeFocus, &focus),
+                                                   SpectralFrameProcessor (shapeFocus, &focus)};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirrorTank)
+};
