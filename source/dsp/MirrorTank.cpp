@@ -1,7 +1,5 @@
 #include "MirrorTank.h"
 
-#include "Drive.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -165,7 +163,7 @@ float MirrorTank::processChannel (int channel, float x) noexcept
     feedback[c] = static_cast<float> (loopShelf[c].processSample (e * loopDecay));
 
     if (driveMode != static_cast<int> (DriveMode::Press))
-        out = applyDrive (driveMode, out, drive, driveMix);
+        out = driveShaper.process (out);
 
     out = static_cast<float> (outLowShelf[c].processSample (out));
     return static_cast<float> (outHighShelf[c].processSample (out)) * outputScale;

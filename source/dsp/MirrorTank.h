@@ -2,6 +2,7 @@
 
 #include "BiquadFilter.h"
 #include "Diffuser.h"
+#include "Drive.h"
 #include "ShimmerVoice.h"
 #include "SpectralFrameProcessor.h"
 #include "WaveTableOsc.h"
@@ -48,9 +49,14 @@ public:
 
     void setModDepth (float depth) noexcept { modDepth.setTargetValue (depth); }
     void setWaveform (int waveform) noexcept;
-    void setDrive (float newDrive) noexcept { drive = newDrive; }
-    void setDriveMix (float newDriveMix) noexcept { driveMix = newDriveMix; }
-    void setDriveMode (int newDriveMode) noexcept { driveMode = newDriveMode; }
+    void setDrive (float newDrive) noexcept { driveShaper.setDrive (newDrive); }
+    void setDriveMix (float newDriveMix) noexcept { driveShaper.setMix (newDriveMix); }
+
+    void setDriveMode (int newDriveMode) noexcept
+    {
+        driveMode = newDriveMode;
+        driveShaper.setMode (newDriveMode);
+    }
 
     /** `mirrorPur`: how much of the spectral stage replaces the dry input. */
     void setPurity (float newPurity) noexcept { purity.setTargetValue (newPurity); }
@@ -94,8 +100,7 @@ private:
     float decayLimit = 1.1f;
     float loopDecay = 0.5f; // decay, held to decayLimit
     float spread = 0.5f;
-    float drive = 0.0f;
-    float driveMix = 1.0f;
+    DriveShaper driveShaper; // drive 0, mix 1
     int driveMode = 0;
     juce::SmoothedValue<float> modDepth, purity, glister;
     float currentDepth = 0.5f, currentPurity = 0.0f, currentGlister = 0.0f;
