@@ -98,6 +98,31 @@ static void radix2LastPass (const float* __restrict srcRe, const float* __restri
     }
 }
 
+/** Packs the bins of a real signal's spectrum, given as rows of real and imaginary parts for bins 0
+    to M - 1 plus the real part at Nyquist, into the transform of its even (real part) and odd
+    (imaginary part) samples, scaled. The imaginary parts of bins 0 and M are not read. */
+static void entangleHalves (const float* __restrict xRe, const float* __restrict xIm, float nyquist,
+                            float* __restrict zRe, float* __restrict zIm, const float* __restrict wRe,
+                            const float* __restrict wIm, int half, float scale) noexcept
+{
+    zRe[0] = scale * (xRe[0] + nyquist);
+    zIm[0] = scale * (xRe[0] - nyquist);
+
+    for (int k = 1; k < half; ++k)
+    {
+        const auto c = half - k;
+        const auto eRe = scale * (xRe[k] + xRe[c]);
+        const auto eIm = scale * (xIm[k] - xIm[c]);
+        const auto dRe = scale * (xRe[k] - xRe[c]);
+        const auto dIm = scale * (xIm[k] + xIm[c]);
+        const auto oRe = dRe * wRe[k] + dIm * wIm[k];
+        const auto oIm = dIm * wRe[k] - dRe * wIm[k];
+
+        zRe[k] = eRe - oIm;
+        zIm[k] = eIm + oRe;
+    }
+}
+
 //==============================================================================
 void RealFft::setOrder (int newOrder)
 {
@@ -128,7 +153,8 @@ void RealFft::setOrder (int newOrder)
                 const auto angle = -2.0 * juce::MathConstants<double>::pi * k * p / length;
                 const auto row = static_cast<std::size_t> (2 * (k - 1) * pass.quarter + p);
                 pass.twiddles[row] = static_cast<float> (std::cos (angle));
-                pass.twiddles[row + static_cast<std::size_t> (pass.quarter)] = static_cast<float> (std::sin (angle));
+                pass.twiddles[row + static_cast<std::size_t> (pass.quarter)] =
+                    static_cast<float> (std::sin (angle));
             }
         }
 
@@ -152,8 +178,7 @@ void RealFft::setOrder (int newOrder)
         buffer->assign (m, 0.0f);
 }
 
-template <bool inverse>
-void RealFft::performComplex() noexcept
+template <bool inverse> void RealFft::performComplex() noexcept
 {
     // Stockham ordering: every pass reads one buffer and writes the other, and the result comes
     // out in natural order without a bit-reversal step.
@@ -182,11 +207,11 @@ void RealFft::performComplex() noexcept
                 const auto out = [&] (float* base, int k) { return base + stride * (4 * p + k); };
 
                 radix4Run<inverse> (in (srcRe, 0), in (srcIm, 0), in (srcRe, 1), in (srcIm, 1), in (srcRe, 2),
-                                    in (srcIm, 2), in (srcRe, 3), in (srcIm, 3), out (dstRe, 0), out (dstIm, 0),
-                                    out (dstRe, 1), out (dstIm, 1), out (dstRe, 2), out (dstIm, 2),
-                                    out (dstRe, 3), out (dstIm, 3), stride, tw[p], sign * tw[quarter + p],
-                                    tw[2 * quarter + p], sign * tw[3 * quarter + p], tw[4 * quarter + p],
-                                    sign * tw[5 * quarter + p]);
+                                    in (srcIm, 2), in (srcRe, 3), in (srcIm, 3), out (dstRe, 0),
+                                    out (dstIm, 0), out (dstRe, 1), out (dstIm, 1), out (dstRe, 2),
+                                    out (dstIm, 2), out (dstRe, 3), out (dstIm, 3), stride, tw[p],
+                                    sign * tw[quarter + p], tw[2 * quarter + p], sign * tw[3 * quarter + p],
+                                    tw[4 * quarter + p], sign * tw[5 * quarter + p]);
             }
         }
 
@@ -248,27 +273,17 @@ void RealFft::performForward (float* data) noexcept
 
 void RealFft::performInverse (float* data) noexcept
 {
-    const auto scale = 1.0f / static_cast<float> (size);
-    const auto* wRe = splitCos.data();
-    const auto* wIm = splitSin.data();
+    // The bins go into rows first (the scratch pair is free until the passes start): read
+    // backwards from plain rows, the untangling runs four bins at a time.
+    for (int k = 0; k < half; ++k)
+    {
+        scratchRe[static_cast<std::size_t> (k)] = data[2 * k];
+        scratchIm[static_cast<std::size_t> (k)] = data[2 * k + 1];
+    }
 
     // The reverse of the untangling in performForward(), with the 1 / N folded in.
-    re[0] = scale * (data[0] + data[size]);
-    im[0] = scale * (data[0] - data[size]);
-
-    for (int k = 1; k < half; ++k)
-    {
-        const auto c = half - k;
-        const auto eRe = scale * (data[2 * k] + data[2 * c]);
-        const auto eIm = scale * (data[2 * k + 1] - data[2 * c + 1]);
-        const auto dRe = scale * (data[2 * k] - data[2 * c]);
-        const auto dIm = scale * (data[2 * k + 1] + data[2 * c + 1]);
-        const auto oRe = dRe * wRe[k] + dIm * wIm[k];
-        const auto oIm = dIm * wRe[k] - dRe * wIm[k];
-
-        re[static_cast<std::size_t> (k)] = eRe - oIm;
-        im[static_cast<std::size_t> (k)] = eIm + oRe;
-    }
+    entangleHalves (scratchRe.data(), scratchIm.data(), data[size], re.data(), im.data(), splitCos.data(),
+                    splitSin.data(), half, 1.0f / static_cast<float> (size));
 
     performComplex<true>();
 

@@ -22,7 +22,7 @@ public:
     /** Sizes for 2^order real samples (order 2 and up). Allocates. */
     explicit RealFft (int fftOrder) { setOrder (fftOrder); }
 
-    /** Sizes for 2^order real samples (order 2 and up); nothing happens if the order is unchanged. Allocates. */
+    /** Sizes for 2^order real samples (order 2 and up); the same order again does nothing. Allocates. */
     void setOrder (int order);
 
     int getOrder() const noexcept { return order; }
@@ -46,8 +46,7 @@ private:
         std::vector<float> twiddles; // w1 re, w1 im, w2 re, w2 im, w3 re, w3 im, each `quarter` long
     };
 
-    template <bool inverse>
-    void performComplex() noexcept;
+    template <bool inverse> void performComplex() noexcept;
 
     int order = 0;
     int size = 0; // N real samples
