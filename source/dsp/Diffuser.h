@@ -30,6 +30,9 @@ public:
         line.assign (static_cast<std::size_t> (lineSize) + 1, 0.0f);
         position = 0;
 
+        // A kept read point (see processAt) stays where it was in the ring, whatever its new length.
+        delayWhole %= lineSize;
+
         // Giving the ramp length snaps the smoother to its old target, so the first samples
         // glide from the previous delay instead of jumping.
         delaySmoother.reset (
