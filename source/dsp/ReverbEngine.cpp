@@ -1,6 +1,7 @@
 #include "ReverbEngine.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -61,9 +62,7 @@ void ReverbEngine::prepare (double newSampleRate, int, const TolmParameters::Val
     artifact.prepare (newSampleRate);
 
     sampleRate = newSampleRate;
-    preDelayLine.prepare ({ newSampleRate, 0, 2 });
-    preDelayLine.setMaximumDelayInSamples ((int) newSampleRate);
-    preDelayLine.reset();
+    preDelayLine.prepare (newSampleRate);
 
     dryPanGains = {};
     wetPanGains = {};
@@ -297,6 +296,84 @@ void ReverbEngine::PanGains::update (float newPosition) noexcept
 }
 
 //==============================================================================
+void ReverbEngine::PreDelayLine::prepare (double sampleRate)
+{
+    size = juce::jmax (4, (int) sampleRate + 1);
+    frames.assign ((size_t) (2 * (size + guardFrames)), 0.0f);
+    position = 0;
+
+    // A kept read point stays where it was in the ring, whichever length the ring has now.
+    delayWhole %= size;
+    weightsDelayBits = ~juce::uint32 {};
+}
+
+void ReverbEngine::PreDelayLine::setDelay (float delaySamples) noexcept
+{
+    // The read point for delays from 1 sample on sits one sample later, so that the four
+    // neighbours straddle it.
+    const auto delay = juce::jlimit (0.0f, (float) (size - 1), delaySamples);
+    delayWhole = (int) delay; // never negative, so truncation is the floor
+    fraction = delay - (float) delayWhole;
+
+    if (delayWhole >= 1)
+    {
+        fraction++;
+        delayWhole--;
+    }
+
+    const auto d1 = fraction - 1.f;
+    const auto d2 = fraction - 2.f;
+    const auto d3 = fraction - 3.f;
+
+    weights[0] = -d1 * d2 * d3 / 6.f;
+    weights[1] = d2 * d3 * 0.5f;
+    weights[2] = -d1 * d3 * 0.5f;
+    weights[3] = d1 * d2 / 6.f;
+}
+
+void ReverbEngine::PreDelayLine::process (float inL, float inR, float delaySamples, float& outL, float& outR) noexcept
+{
+    auto* const data = frames.data();
+    data[2 * position] = inL;
+    data[2 * position + 1] = inR;
+
+    if (position < guardFrames)
+    {
+        data[2 * (size + position)] = inL;
+        data[2 * (size + position) + 1] = inR;
+    }
+
+    // NaN and negative delays keep the previous read point.
+    if (delaySamples >= 0.0f)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &delaySamples, sizeof (bits));
+
+        if (bits != weightsDelayBits)
+        {
+            setDelay (delaySamples);
+            weightsDelayBits = bits;
+        }
+    }
+
+    auto index = position + delayWhole;
+
+    if (index >= size)
+        index -= size;
+
+    const auto* const read = data + 2 * index;
+
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto* const x = read + side;
+        const auto y = x[0] * weights[0] + fraction * (x[2] * weights[1] + x[4] * weights[2] + x[6] * weights[3]);
+        (side == 0 ? outL : outR) = y;
+    }
+
+    position = (position == 0 ? size : position) - 1;
+}
+
+//==============================================================================
 void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept
 {
     applyPendingParameters();
@@ -379,11 +456,8 @@ void ReverbEngine::processSample (float& left, float& right, int numOutputChanne
         iR = (0.5f + verbWidth) * dR + (0.5f - verbWidth) * dL;
     }
 
-    preDelayLine.pushSample (0, iL);
-    preDelayLine.pushSample (1, iR);
-    const auto p = preDelaySamples.getNextValue();
-    const auto xL = preDelayLine.popSample (0, p);
-    const auto xR = preDelayLine.popSample (1, p);
+    float xL, xR;
+    preDelayLine.process (iL, iR, preDelaySamples.getNextValue(), xL, xR);
 
     float wL = 0.0f, wR = 0.0f;
     processTank (xL, xR, wL, wR);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 /**
     The whole signal path of the plug-in, from the input gain to the output clamp.
@@ -65,7 +66,38 @@ private:
     juce::SmoothedValue<float> sparsityAmount, lowToneAmount, highToneAmount, duckRatio;
     juce::SmoothedValue<float> preDelaySamples;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> preDelayLine;
+    // A stereo line up to one second long, read with third-order Lagrange interpolation
+    // (the framework's weights, evaluated in its order). The weights are recomputed only when
+    // the delay moves.
+    class PreDelayLine
+    {
+    public:
+        /** Sizes the line for the rate (this allocates) and clears it; the delay carries on. */
+        void prepare (double sampleRate);
+
+        /** Writes one frame, then reads both sides at the given delay; a negative delay keeps the last one. */
+        void process (float inL, float inR, float delaySamples, float& outL, float& outR) noexcept;
+
+    private:
+        void setDelay (float delaySamples) noexcept;
+
+        // Frames of two samples; the write position walks downwards, so older samples lie
+        // upwards. Three guard frames past the end mirror frames 0 to 2.
+        static constexpr int guardFrames = 3;
+
+        int size = 4;
+        std::vector<float> frames = std::vector<float> ((size_t) (2 * (size + guardFrames)), 0.0f);
+        int position = 0;
+
+        // The read point a line starts with is a delay of 0. The bits of the delay the weights
+        // belong to; none (all ones) after a prepare, whose new length may clamp differently.
+        juce::uint32 weightsDelayBits = 0;
+        int delayWhole = 0;
+        float fraction = 0.0f;
+        std::array<float, 4> weights { 1.0f, 3.0f, -1.5f, 2.0f / 6.0f };
+    };
+
+    PreDelayLine preDelayLine;
 
     std::array<EnvelopeDetector, 2> duckDetector;
     static constexpr float duckThresholdDb = -24.0f;
