@@ -74,7 +74,7 @@ public:
     void updateHighTone (float value) noexcept;
 
     /** The frame callback of the spectral stages: tilts each magnitude by focus, then squares
-        it, scaled so that a peak above 1 keeps its height. */
+        it, scaled so that a peak above 1 keeps its height. Reads and writes magnitudes only. */
     static void shapeFocus (float* polar, int frameSize, float focusValue) noexcept;
 
     /** The largest feedback multiplier the loop takes at the current rate and spread. */
@@ -109,8 +109,10 @@ private:
     float tapSparsity = 0.0f;
     std::array<BiquadFilter, 2> loopShelf, outLowShelf, outHighShelf;
     std::array<ShimmerVoice, 2> shimmer;
-    std::array<SpectralFrameProcessor, 2> spectral{SpectralFrameProcessor (shapeFocus, &focus),
-                                                   SpectralFrameProcessor (shapeFocus, &focus)};
+    // The shaper leaves phases alone, so the stages need not work them out.
+    std::array<SpectralFrameProcessor, 2> spectral{
+        SpectralFrameProcessor (shapeFocus, &focus, SpectralFrameProcessor::Phases::unused),
+        SpectralFrameProcessor (shapeFocus, &focus, SpectralFrameProcessor::Phases::unused)};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirrorTank)
 };

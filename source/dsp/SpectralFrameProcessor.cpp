@@ -1,9 +1,11 @@
 #include "SpectralFrameProcessor.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 
-SpectralFrameProcessor::SpectralFrameProcessor (FrameCallback callback, const float* value)
-    : frameCallback (std::move (callback)), callbackValue (value)
+SpectralFrameProcessor::SpectralFrameProcessor (FrameCallback callback, const float* value, Phases phases)
+    : frameCallback (std::move (callback)), callbackValue (value), callbackPhases (phases)
 {
     // Usable before the first prepare, at the smallest frame size.
     setFrameOrder (10);
@@ -37,7 +39,7 @@ void SpectralFrameProcessor::setFrameOrder (int order)
         hop = frameSize - frameSize * 3 / 4;
         mask = frameSize - 1;
 
-        fft = std::make_unique<juce::dsp::FFT> (order);
+        fft.setOrder (order);
 
         const auto n = static_cast<std::size_t> (frameSize);
         window.resize (n);
@@ -68,8 +70,25 @@ void SpectralFrameProcessor::processFrame() noexcept
     auto* data = work.data();
 
     juce::FloatVectorOperations::multiply (data, window.data(), frameSize);
-    fft->performRealOnlyForwardTransform (data, true);
+    fft.performForward (data);
 
+    // The Nyquist bin at data[frameSize] is outside the callback's reach and stays as it is.
+    if (callbackPhases == Phases::unused)
+        rescaleMagnitudes();
+    else
+        resynthesiseFromPolar();
+
+    fft.performInverse (data);
+    juce::FloatVectorOperations::multiply (data, window.data(), frameSize);
+
+    // outputRead is where the frame's first sample lands: the frame started N samples ago.
+    for (int i = 0; i < frameSize; ++i)
+        outputRing[static_cast<std::size_t> ((outputRead + i) & mask)] += data[i];
+}
+
+void SpectralFrameProcessor::resynthesiseFromPolar() noexcept
+{
+    auto* data = work.data();
     auto* p = polar.data();
 
     for (int k = 0; k < frameSize; k += 2)
@@ -83,17 +102,32 @@ void SpectralFrameProcessor::processFrame() noexcept
     if (frameCallback)
         frameCallback (p, frameSize, callbackValue != nullptr ? *callbackValue : 0.0f);
 
-    // The Nyquist bin at data[frameSize] stays as the forward transform left it.
     for (int k = 0; k < frameSize; k += 2)
     {
         data[k] = p[k] * std::cos (p[k + 1]);
         data[k + 1] = p[k] * std::sin (p[k + 1]);
     }
+}
 
-    fft->performRealOnlyInverseTransform (data);
-    juce::FloatVectorOperations::multiply (data, window.data(), frameSize);
+void SpectralFrameProcessor::rescaleMagnitudes() noexcept
+{
+    auto* data = work.data();
+    auto* p = polar.data();
 
-    // outputRead is where the frame's first sample lands: the frame started N samples ago.
-    for (int i = 0; i < frameSize; ++i)
-        outputRing[static_cast<std::size_t> ((outputRead + i) & mask)] += data[i];
+    for (int k = 0; k < frameSize; k += 2)
+        p[k] = std::sqrt (data[k] * data[k] + data[k + 1] * data[k + 1]);
+
+    if (frameCallback)
+        frameCallback (p, frameSize, callbackValue != nullptr ? *callbackValue : 0.0f);
+
+    // The new magnitude along the bin's old direction: re / |z| and im / |z| are the cosine and
+    // sine of its phase. An empty bin has phase 0, as the arctangent gives it.
+    for (int k = 0; k < frameSize; k += 2)
+    {
+        const auto old = std::sqrt (data[k] * data[k] + data[k + 1] * data[k + 1]);
+        const auto cosine = old > 0.0f ? data[k] / old : 1.0f;
+        const auto sine = old > 0.0f ? data[k + 1] / old : 0.0f;
+        data[k] = p[k] * cosine;
+        data[k + 1] = p[k] * sine;
+    }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "RealFft.h"
+
+#include <juce_core/juce_core.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 /**
@@ -16,7 +17,8 @@
     owners that want unity gain scale the output themselves.
 
     The frame size follows the sample rate so that a frame always spans roughly the same
-    time: 1024 up to 50 kHz, 2048 up to 100 kHz, 4096 above.
+    time: 1024 up to 50 kHz, 2048 up to 100 kHz, 4096 above. The transforms have the layout and
+    scaling of the framework's real-only ones: unscaled forwards, 1 / N backwards.
 */
 class SpectralFrameProcessor
 {
@@ -25,9 +27,20 @@ public:
         N / 2 lowest bins, the frame size N, and the owner's value. It may rewrite the array. */
     using FrameCallback = std::function<void (float* polar, int frameSize, float value)>;
 
+    /** Whether a callback needs the phases. One that only rescales magnitudes can say so: the
+        phases are then neither computed nor handed over (the odd entries hold nothing useful and
+        are ignored), and each bin keeps its direction, which saves an arctangent, a sine and a
+        cosine per bin. */
+    enum class Phases
+    {
+        provided,
+        unused
+    };
+
     /** The value pointer is read at every frame, so the owner can change what it points to
         while audio runs; null passes 0. */
-    explicit SpectralFrameProcessor (FrameCallback callback = {}, const float* callbackValue = nullptr);
+    explicit SpectralFrameProcessor (FrameCallback callback = {}, const float* callbackValue = nullptr,
+                                     Phases phases = Phases::provided);
 
     /** Chooses the frame size for the rate and allocates every buffer, zeroed. */
     void prepare (double sampleRate);
@@ -80,19 +93,22 @@ public:
 private:
     void setFrameOrder (int order);
     void processFrame() noexcept;
+    void resynthesiseFromPolar() noexcept;
+    void rescaleMagnitudes() noexcept;
 
     FrameCallback frameCallback;
     const float* callbackValue = nullptr;
+    Phases callbackPhases = Phases::provided;
 
     int frameOrder = 0;
     int frameSize = 0;
     int hop = 0;
     int mask = 0;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    RealFft fft;
     std::vector<float> window;
     std::vector<float> inputRing, outputRing;
-    std::vector<float> work;  // 2N: the real-only transforms need room for the whole spectrum
+    std::vector<float> work;  // 2N: frame, then its N / 2 + 1 bins as (re, im) pairs
     std::vector<float> polar; // N: magnitude and phase pairs
 
     int count = 0; // samples in the input ring not yet consumed by a frame

@@ -1,6 +1,7 @@
 #include "dsp/SpectralFrameProcessor.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,9 @@ double largestError (const std::vector<float>& input, const std::vector<float>& 
 } // namespace
 
 //==============================================================================
-// The stage depends on the framework's real-only transforms being unscaled forwards and scaled
-// by 1 / N backwards, and on the layout of their output; this pins both down on the version we build with.
+// The stage's gains are those of the framework's real-only transforms: unscaled forwards, scaled
+// by 1 / N backwards, with the bins as (re, im) pairs up to Nyquist. This pins both down on the
+// version we build with; the stage's own transform reproduces them (RealFftTest compares the two).
 TEST (FrameworkFft, ForwardIsUnscaledAndInverseDividesBySize)
 {
     constexpr int order = 10;
@@ -283,6 +285,43 @@ TEST (SpectralFrameProcessor, CallbackRewritesTheSpectrum)
     // Halving every magnitude halves the whole output; the same bound as the plain pass-through.
     EXPECT_LT (largestError (input, output, n, 0.5 * SpectralFrameProcessor::getPassThroughGain (n), 2 * n),
                1e-3);
+}
+
+// A callback that only rescales magnitudes may skip the phases: each bin keeps its direction,
+// which is what the round trip through arctangent, cosine and sine gives too.
+TEST (SpectralFrameProcessor, MagnitudeOnlyCallbackMatchesThePolarRoundTrip)
+{
+    const auto squash = [] (float* polar, int size, float value)
+    {
+        for (int k = 0; k < size; k += 2)
+            polar[k] = value * std::sqrt (polar[k]);
+    };
+
+    float value = 3.0f;
+    SpectralFrameProcessor withPhases (squash, &value);
+    SpectralFrameProcessor withoutPhases (squash, &value, SpectralFrameProcessor::Phases::unused);
+    withPhases.prepare (48000.0);
+    withoutPhases.prepare (48000.0);
+
+    auto input = noise (6 * withPhases.getFrameSize(), 17);
+
+    // Silent stretches leave whole frames of empty bins, whose phase counts as 0.
+    std::fill (input.begin() + 2000, input.begin() + 4500, 0.0f);
+
+    const auto a = run (withPhases, input);
+    const auto b = run (withoutPhases, input);
+
+    double largest = 0.0, worst = 0.0;
+
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        largest = std::max (largest, static_cast<double> (std::abs (a[i])));
+        worst = std::max (worst, static_cast<double> (std::abs (a[i] - b[i])));
+    }
+
+    ASSERT_GT (largest, 1.0);
+    // Both are float computations of the same numbers; they part by a few units of rounding.
+    EXPECT_LT (worst, 1e-5 * largest);
 }
 
 // The bin at Nyquist is outside the N floats the callback receives, so it passes unchanged: with
