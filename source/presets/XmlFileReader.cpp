@@ -25,5 +25,15 @@ std::unique_ptr<juce::XmlElement> XmlFileReader::read (const juce::File& file)
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return {};
 
+    // The framework's parser never returns from a processing instruction followed by text inside
+    // an element. Our files have none apart from the declaration at the top.
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    if (body.contains ("<?"))
+        return {};
+
     return juce::parseXML (text);
 }

@@ -8,13 +8,14 @@
 
     A document parsed straight from a file may name other files in a DTD, which the framework's
     parser then reads (any path, /dev/zero included), and it expands entities without a bound. Our
-    files never need a DTD, so the text is read here, limited in size, and refused when it has one.
+    files never need a DTD, so the text is read here, limited in size, and refused when it has one,
+    or any processing instruction besides the XML declaration.
 */
 struct XmlFileReader
 {
     static constexpr juce::int64 maximumBytes = 1 << 20;
 
     /** The document's root element, or nothing when the path is not a regular file of at most
-        maximumBytes, or its text is not XML without a DTD. */
+        maximumBytes, or its text is not XML without a DTD and processing instructions. */
     static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 };

@@ -146,6 +146,9 @@ TEST_F (PresetManagerTest, UnusableFilesChangeNothing)
         { "not a number", presetDocument ({ { "dryWet", "70" }, { "reverbTime", "nan" } }) },
         { "infinite", presetDocument ({ { "dryWet", "inf" } }) },
         { "beyond float", presetDocument ({ { "preDelay", "1e39" } }) },
+        // The framework's parser would never return from this one.
+        { "processing instruction before text",
+          "<Tolm pluginVersion=\"1.0\"><Params><PARAM id=\"dryWet\" value=\"70\"/></Params><?pi?>text</Tolm>" },
     };
 
     const auto before = rawValues (processor);
