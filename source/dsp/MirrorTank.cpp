@@ -138,11 +138,22 @@ float MirrorTank::processChannel (int channel, float x) noexcept
         currentGlister = glister.getNextValue();
     }
 
-    // At purity 0 and glister 0 these are exact bypasses: both stages keep running, so that
-    // turning them up brings in a signal that is already there.
-    const auto z = spectral[c].process (x);
-    const auto in = 2.0f * (z * spectralMakeUp * currentPurity) + (1.0f - currentPurity) * x;
+    // At purity 0 the spectral stage is not heard, so it only takes the input; turning purity up
+    // then finds it exactly where it would have been.
+    auto in = x;
 
+    if (currentPurity != 0.0f)
+    {
+        const auto z = spectral[c].process (x);
+        in = 2.0f * (z * spectralMakeUp * currentPurity) + (1.0f - currentPurity) * x;
+    }
+    else
+    {
+        spectral[c].skip (x);
+    }
+
+    // At glister 0 this is an exact bypass; the voice keeps running so that turning glister up
+    // brings in a signal that is already there.
     auto& voice = shimmer[c];
     const auto h = voice.postDiffuse (voice.process (in));
     const auto m = h * currentGlister + (1.0f - currentGlister) * in;

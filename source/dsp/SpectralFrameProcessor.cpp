@@ -38,6 +38,7 @@ void SpectralFrameProcessor::setFrameOrder (int order)
         frameSize = 1 << order;
         hop = frameSize - frameSize * 3 / 4;
         mask = frameSize - 1;
+        inputMask = 2 * frameSize - 1;
 
         fft.setOrder (order);
 
@@ -46,14 +47,14 @@ void SpectralFrameProcessor::setFrameOrder (int order)
         juce::dsp::WindowingFunction<float>::fillWindowingTables (
             window.data(), n, juce::dsp::WindowingFunction<float>::hann, true);
 
-        inputRing.resize (n);
+        inputRing.resize (2 * n);
         outputRing.resize (n);
         polar.resize (n);
         work.resize (2 * n);
 
         // Positions from another frame size could point past the new rings, and a count
         // above the new size would never trigger a frame again.
-        count = frameIndex = inputWrite = outputRead = 0;
+        count = inputWrite = outputRead = 0;
     }
 
     clear();
@@ -63,13 +64,35 @@ void SpectralFrameProcessor::clear() noexcept
 {
     for (auto* buffer : {&inputRing, &outputRing, &work, &polar})
         juce::FloatVectorOperations::clear (buffer->data(), static_cast<int> (buffer->size()));
+
+    skippedFrames = 0;
 }
 
-void SpectralFrameProcessor::processFrame() noexcept
+void SpectralFrameProcessor::catchUp() noexcept
+{
+    // Oldest first, so every output slot adds up its frames in the order steady processing would.
+    for (int j = skippedFrames - 1; j >= 0; --j)
+    {
+        const auto age = skippedAge + j * hop;
+
+        // The sample that made it due came `age` samples before the one about to be stored.
+        if (age < frameSize)
+            processFrame (inputWrite - age, age);
+    }
+
+    skippedFrames = 0;
+}
+
+void SpectralFrameProcessor::processFrame (int frameEnd, int age) noexcept
 {
     auto* data = work.data();
 
-    juce::FloatVectorOperations::multiply (data, window.data(), frameSize);
+    // The ring holds 2N samples, so even the oldest frame a skip leaves behind is still there.
+    const auto start = (frameEnd - frameSize) & inputMask;
+    const auto firstPart = std::min (frameSize, 2 * frameSize - start);
+    juce::FloatVectorOperations::multiply (data, inputRing.data() + start, window.data(), firstPart);
+    juce::FloatVectorOperations::multiply (data + firstPart, inputRing.data(), window.data() + firstPart,
+                                           frameSize - firstPart);
     fft.performForward (data);
 
     // The Nyquist bin at data[frameSize] is outside the callback's reach and stays as it is.
@@ -81,9 +104,10 @@ void SpectralFrameProcessor::processFrame() noexcept
     fft.performInverse (data);
     juce::FloatVectorOperations::multiply (data, window.data(), frameSize);
 
-    // outputRead is where the frame's first sample lands: the frame started N samples ago.
-    for (int i = 0; i < frameSize; ++i)
-        outputRing[static_cast<std::size_t> ((outputRead + i) & mask)] += data[i];
+    // The frame's first sample belongs to the call that made it due; what is older than the
+    // current call has been output already.
+    for (int i = age; i < frameSize; ++i)
+        outputRing[static_cast<std::size_t> ((outputRead + i - age) & mask)] += data[i];
 }
 
 void SpectralFrameProcessor::resynthesiseFromPolar() noexcept

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -50,31 +51,33 @@ public:
 
     float process (float x) noexcept
     {
-        const bool frameDue = count == frameSize;
+        if (skippedFrames > 0)
+            catchUp();
 
+        const bool frameDue = advanceInput (x);
+
+        // The frame is the N samples before the one just stored.
         if (frameDue)
-        {
-            // Gather the frame before the new sample overwrites its oldest one.
-            for (int i = 0; i < frameSize; ++i)
-                work[static_cast<std::size_t> (i)] =
-                    inputRing[static_cast<std::size_t> ((frameIndex + i) & mask)];
+            processFrame (inputWrite - 1, 0);
 
-            frameIndex = (frameIndex + hop) & mask;
-            count -= hop;
+        return takeOutput();
+    }
+
+    /** Takes a sample while the output is not needed: the frames that fall due are only counted,
+        and the output is dropped. The next process() computes those of them whose output is still
+        to come, so it continues exactly as if every sample had been processed. */
+    void skip (float x) noexcept
+    {
+        if (advanceInput (x))
+        {
+            skippedFrames = std::min (skippedFrames + 1, framesPerWindow);
+            skippedAge = 0;
         }
 
-        inputRing[static_cast<std::size_t> (inputWrite)] = x;
-        inputWrite = (inputWrite + 1) & mask;
-        ++count;
+        takeOutput();
 
-        if (frameDue)
-            processFrame();
-
-        auto& slot = outputRing[static_cast<std::size_t> (outputRead)];
-        const auto y = slot;
-        slot = 0.0f;
-        outputRead = (outputRead + 1) & mask;
-        return y;
+        // Frames older than N have nothing left to output, so the age need not count further.
+        skippedAge = std::min (skippedAge + 1, frameSize);
     }
 
     int getFrameSize() const noexcept { return frameSize; }
@@ -91,8 +94,36 @@ public:
     static double getPassThroughGain (int frameSize) noexcept;
 
 private:
+    /** Stores a sample; true when a frame falls due with it. */
+    bool advanceInput (float x) noexcept
+    {
+        // A frame is due once the ring holds N samples it has not used: the N before this one.
+        const bool frameDue = count == frameSize;
+
+        if (frameDue)
+            count -= hop;
+
+        inputRing[static_cast<std::size_t> (inputWrite)] = x;
+        inputWrite = (inputWrite + 1) & inputMask;
+        ++count;
+        return frameDue;
+    }
+
+    float takeOutput() noexcept
+    {
+        auto& slot = outputRing[static_cast<std::size_t> (outputRead)];
+        const auto y = slot;
+        slot = 0.0f;
+        outputRead = (outputRead + 1) & mask;
+        return y;
+    }
+
     void setFrameOrder (int order);
-    void processFrame() noexcept;
+    void catchUp() noexcept;
+
+    /** Transforms the N samples before input position frameEnd, a frame that fell due `age`
+        samples ago, and adds the part of it that is still to be output. */
+    void processFrame (int frameEnd, int age) noexcept;
     void resynthesiseFromPolar() noexcept;
     void rescaleMagnitudes() noexcept;
 
@@ -103,7 +134,9 @@ private:
     int frameOrder = 0;
     int frameSize = 0;
     int hop = 0;
-    int mask = 0;
+    int mask = 0;      // of the output ring, N long
+    int inputMask = 0; // of the input ring, 2N long: a skipped frame may start up to 2N samples back
+    static constexpr int framesPerWindow = 4; // frames overlapping any one output sample
 
     RealFft fft;
     std::vector<float> window;
@@ -112,7 +145,9 @@ private:
     std::vector<float> polar; // N: magnitude and phase pairs
 
     int count = 0; // samples in the input ring not yet consumed by a frame
-    int frameIndex = 0, inputWrite = 0, outputRead = 0;
+    int inputWrite = 0, outputRead = 0;
+    int skippedFrames = 0; // the latest frames that fell due during skip(), at most four
+    int skippedAge = 0;    // samples since the latest of them fell due
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralFrameProcessor)
 };

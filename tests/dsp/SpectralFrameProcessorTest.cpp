@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -210,6 +211,61 @@ TEST (SpectralFrameProcessor, ClearSilencesEverythingInFlight)
     for (std::size_t i = 0; i < output.size(); ++i)
         ASSERT_EQ (output[i], 0.0f) << i;
 }
+
+//==============================================================================
+struct SkipCase
+{
+    int start, length;
+};
+
+class SpectralSkip : public ::testing::TestWithParam<SkipCase>
+{
+};
+
+// Skipped samples still enter the input, and the frames that fell due meanwhile are worked out on
+// return, so whatever is output afterwards is exactly what steady processing gives.
+TEST_P (SpectralSkip, ResumesExactlyWhereSteadyProcessingWouldBe)
+{
+    const auto c = GetParam();
+    float value = 0.3f;
+    const auto shaper = [] (float* polar, int size, float v)
+    {
+        for (int k = 0; k < size; k += 2)
+            polar[k] *= polar[k] * v;
+    };
+
+    SpectralFrameProcessor steady (shaper, &value), skipping (shaper, &value);
+    steady.prepare (44100.0);
+    skipping.prepare (44100.0);
+
+    const auto input = noise (c.start + c.length + 3 * steady.getFrameSize(), 23);
+    const auto expected = run (steady, input);
+
+    for (int i = 0; i < static_cast<int> (input.size()); ++i)
+    {
+        const auto x = input[static_cast<std::size_t> (i)];
+
+        if (i >= c.start && i < c.start + c.length)
+        {
+            skipping.skip (x);
+            continue;
+        }
+
+        ASSERT_EQ (skipping.process (x), expected[static_cast<std::size_t> (i)]) << "sample " << i;
+    }
+}
+
+// At 44.1 kHz frames fall due at 1024, 1280, ...: skips inside one hop, across one frame, across
+// several, longer than two frames, and before the first frame.
+INSTANTIATE_TEST_SUITE_P (Stretches, SpectralSkip,
+                          ::testing::Values (SkipCase{1100, 100}, SkipCase{1200, 100}, SkipCase{1500, 700},
+                                             SkipCase{2000, 1500}, SkipCase{3000, 5000}, SkipCase{100, 1500},
+                                             SkipCase{0, 1024}),
+                          [] (const auto& testCase)
+                          {
+                              return "from_" + std::to_string (testCase.param.start) + "_for_" +
+                                     std::to_string (testCase.param.length);
+                          });
 
 //==============================================================================
 TEST (SpectralFrameProcessor, CallbackSeesMagnitudesAndPhasesOfEachFrame)
