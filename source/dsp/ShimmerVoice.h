@@ -2,9 +2,11 @@
 
 #include "Diffuser.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 /**
     An octave-up pitch shifter: two read heads sweep through one delay line at twice the
@@ -27,16 +29,21 @@ public:
         post2.setCoefficient (postCoefficient);
     }
 
-    /** Sizes the line for one second at the rate (this allocates) and restarts the sweep. */
+    /** Sizes the line for the rate (this allocates) and restarts the sweep. */
     void prepare (double newSampleRate)
     {
-        line.prepare ({newSampleRate, 0, 1});
-        line.setMaximumDelayInSamples (static_cast<int> (newSampleRate));
-
         ratio = pitchRatio;
         windowLength = static_cast<float> (0.06 * newSampleRate * static_cast<double> (ratio));
         fadeLength = static_cast<float> (0.015 * newSampleRate * static_cast<double> (ratio));
         readOffset = 0.0f;
+
+        // The trailing head reads up to a window and a fade back, and the interpolation two
+        // samples further; a power of two lets the positions wrap with a mask.
+        const auto longest = static_cast<int> (std::ceil (windowLength + fadeLength)) + 4;
+        const auto size = juce::nextPowerOfTwo (longest);
+        line.assign (static_cast<std::size_t> (size), 0.0f);
+        lineMask = size - 1;
+        writeIndex = 0;
 
         post1.prepare (newSampleRate, static_cast<float> (0.0011 * newSampleRate));
         post2.prepare (newSampleRate, static_cast<float> (0.003 * newSampleRate));
@@ -45,7 +52,7 @@ public:
     /** Clears the line and both post diffusers and restarts the sweep. */
     void reset() noexcept
     {
-        line.reset();
+        std::fill (line.begin(), line.end(), 0.0f);
         post1.reset();
         post2.reset();
         readOffset = 0.0f;
@@ -54,7 +61,8 @@ public:
     /** One sample of the pitched signal, before the post diffusers. */
     float process (float x) noexcept
     {
-        line.pushSample (0, x);
+        writeIndex = (writeIndex + 1) & lineMask;
+        line[static_cast<std::size_t> (writeIndex)] = x;
 
         const auto p = readOffset;
         const auto fadeStart = windowLength - fadeLength;
@@ -62,7 +70,7 @@ public:
 
         if (p < fadeStart)
         {
-            y = line.popSample (0, windowLength - p);
+            y = read (windowLength - p);
         }
         else
         {
@@ -74,8 +82,8 @@ public:
 
             // The incoming head trails the outgoing one by a whole window, so once the sweep
             // wraps it simply carries on as the active head.
-            const auto outgoing = line.popSample (0, windowLength - p, false);
-            const auto incoming = line.popSample (0, 2.0f * windowLength - p);
+            const auto outgoing = read (windowLength - p);
+            const auto incoming = read (2.0f * windowLength - p);
             y = outgoing * (1.0f - fadeIn) + incoming * fadeIn;
         }
 
@@ -106,6 +114,36 @@ public:
     }
 
 private:
+    /** The line at a fractional delay (0 is the newest sample), by third-order Lagrange
+        interpolation through the samples at whole delays i - 1 to i + 2 around it. */
+    float read (float delay) const noexcept
+    {
+        delay = std::max (delay, 0.0f);
+        auto whole = static_cast<int> (delay);
+        auto fraction = delay - static_cast<float> (whole);
+
+        // Centre the four points on the read position wherever there is a newer sample to use.
+        if (whole >= 1)
+        {
+            fraction += 1.0f;
+            --whole;
+        }
+
+        const auto at = [this, whole] (int k)
+        { return line[static_cast<std::size_t> ((writeIndex - whole - k) & lineMask)]; };
+
+        const auto d1 = fraction - 1.0f;
+        const auto d2 = fraction - 2.0f;
+        const auto d3 = fraction - 3.0f;
+
+        const auto c1 = -d1 * d2 * d3 / 6.0f;
+        const auto c2 = d2 * d3 * 0.5f;
+        const auto c3 = -d1 * d3 * 0.5f;
+        const auto c4 = d1 * d2 / 6.0f;
+
+        return at (0) * c1 + fraction * (at (1) * c2 + at (2) * c3 + at (3) * c4);
+    }
+
     static constexpr float postCoefficient = 0.7f;
 
     float ratio = 2.0f;
@@ -114,7 +152,9 @@ private:
     float readOffset = 0.0f; // how far the active head has caught up, 0..windowLength
 
     // Both heads read the same input, so one line serves them.
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> line;
+    std::vector<float> line;
+    int lineMask = 0;
+    int writeIndex = 0; // where the newest sample is
     Diffuser post1, post2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShimmerVoice)
