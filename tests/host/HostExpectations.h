@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -46,6 +47,48 @@ inline const ExpectedParameter expectedParameters[] = {
 };
 
 constexpr int expectedParameterCount = (int) std::size (expectedParameters);
+
+/** Where the host lists the parameter of that name; -1 when it is not one of ours. */
+inline int hostParameterIndex (const char* name)
+{
+    for (int i = 0; i < expectedParameterCount; ++i)
+        if (juce::String (expectedParameters[i].name) == name)
+            return i;
+
+    return -1;
+}
+
+using Layout = juce::AudioProcessor::BusesLayout;
+
+inline Layout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    Layout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+/** Scans and instantiates the built VST3 bundle the way a host does. */
+class Vst3Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        format.findAllTypesForFile (types, TOLM_VST3_BUNDLE);
+        ASSERT_EQ (types.size(), 1) << "no plug-in found in " << TOLM_VST3_BUNDLE;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+};
 
 /** Runs a few blocks of a 440 Hz sine through the instance and returns the output's peak. */
 inline float processSine (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numBlocks)

@@ -2,41 +2,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-using Layout = juce::AudioProcessor::BusesLayout;
-
-Layout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-{
-    Layout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
-}
-
-// Scans and instantiates the built VST3 bundle the way a host does.
-class Vst3Host : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        format.findAllTypesForFile (types, TOLM_VST3_BUNDLE);
-        ASSERT_EQ (types.size(), 1) << "no plug-in found in " << TOLM_VST3_BUNDLE;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> createInstance()
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-};
-} // namespace
-
 TEST_F (Vst3Host, ScanFindsAStereoReverbEffect)
 {
     const auto& description = *types[0];
