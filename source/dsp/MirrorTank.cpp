@@ -168,8 +168,7 @@ float MirrorTank::processChannel (int channel, float x) noexcept
     const auto cc = d[8].process (d[7].process (d[6].process (b + m)));
     const auto e = d[11].process (d[10].process (d[9].process (cc)));
 
-    const auto t = tapSparsity;
-    auto out = (0.25f * t + 0.25f) * e + (0.6f * t + 0.1f) * cc + (0.95f * t + 0.05f) * b + a;
+    auto out = tapWeights[2] * e + tapWeights[1] * cc + tapWeights[0] * b + a;
 
     feedback[c] = static_cast<float> (loopShelf[c].processSample (e * loopDecay));
 
@@ -184,26 +183,20 @@ void MirrorTank::shapeFocus (float* polar, int frameSize, float focusValue) noex
 {
     // Tilt: weight 1 - c at 0 Hz, rising with the bin (k is twice the bin number).
     const auto flat = 1.0f - focusValue;
-    auto peakIndex = 0;
+    auto peak = 0.0f; // magnitudes and weights are never negative
 
     for (int k = 0; k < frameSize; k += 2)
     {
         polar[k] *= flat + focusValue * (static_cast<float> (k) / 25.0f);
-
-        if (polar[k] > polar[peakIndex])
-            peakIndex = k;
+        peak = std::max (peak, polar[k]);
     }
 
     // Squaring sharpens the spectrum: strong components grow against weak ones. Dividing by the
     // peak keeps a loud frame from growing with it.
-    const auto peak = static_cast<double> (polar[peakIndex]);
-    const auto scale = peak > 1.0 ? peak / (peak * peak) : 1.0;
+    const auto scale = peak > 1.0f ? static_cast<float> (1.0 / static_cast<double> (peak)) : 1.0f;
 
     for (int k = 0; k < frameSize; k += 2)
-    {
-        const auto magnitude = static_cast<double> (polar[k]);
-        polar[k] = static_cast<float> (magnitude * magnitude * scale);
-    }
+        polar[k] = polar[k] * polar[k] * scale;
 }
 
 float MirrorTank::elementDelayMs (int channel, int element) const noexcept
@@ -280,7 +273,8 @@ void MirrorTank::setDiffusion (float s) noexcept
             if (isAllPass (e))
                 channelChain[static_cast<std::size_t> (e)].setCoefficient (g);
 
-    tapSparsity = s;
+    // The denser the chain, the more of its later groups is heard.
+    tapWeights = {0.95f * s + 0.05f, 0.6f * s + 0.1f, 0.25f * s + 0.25f};
 }
 
 void MirrorTank::updateLowTone (float value) noexcept

@@ -106,7 +106,8 @@ private:
     float currentDepth = 0.5f, currentPurity = 0.0f, currentGlister = 0.0f;
     std::array<WaveTableOsc, 2> osc{WaveTableOsc (leftOscSeed), WaveTableOsc (rightOscSeed)};
     float focus = 0.0f; // read by the spectral stages at every frame
-    float tapSparsity = 0.0f;
+    std::array<float, 4> tapWeights{1.0f, 0.05f, 0.1f,
+                                    0.25f}; // after each group of three, from 1 - `sparsity`
     std::array<BiquadFilter, 2> loopShelf, outLowShelf, outHighShelf;
     std::array<ShimmerVoice, 2> shimmer;
     // The shaper leaves phases alone, so the stages need not work them out.
