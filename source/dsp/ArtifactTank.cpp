@@ -10,6 +10,7 @@ constexpr float baseDelaysMs[ArtifactTank::numStages] = {40.8f, 45.4f, 52.2f};
 constexpr float spreadOffsetsMs[ArtifactTank::numStages] = {8.6f, -7.4f, 10.2f};
 
 constexpr float initialCoefficient = 0.4f;
+constexpr float initialNoiseLeak = 0.8f;
 constexpr float depthRampSeconds = 0.1f;
 constexpr double toneQ = 0.707;
 constexpr float twoToMinus30 = 1.0f / 1073741824.0f;
@@ -49,6 +50,9 @@ ArtifactTank::ArtifactTank()
         noiseFilter[i].setParameters (
             {FilterAlgorithm::LowPass2A, 100.0, toneQ, 0.0, BiquadStructure::TransposedCanonical});
     }
+
+    setNoiseLeak (initialNoiseLeak);
+    updateNoiseWeights (0.0f);
 }
 
 void ArtifactTank::prepare (double sampleRate)
@@ -85,31 +89,78 @@ void ArtifactTank::reset() noexcept
 float ArtifactTank::processChannel (int channel, float x) noexcept
 {
     jassert (channel == 0 || channel == 1);
-    const auto c = static_cast<std::size_t> (channel);
-    auto& loop = stages[c];
 
     if (channel == 0)
+    {
         currentDepth = modDepth.getNextValue();
+        const auto y = runLoop<0> (x);
+        makeNoise();
+        closeLoop<0> (y);
+        return colour<0> (y);
+    }
+
+    const auto y = runLoop<1> (x);
+    closeLoop<1> (y);
+    return colour<1> (y);
+}
+
+void ArtifactTank::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    // First the loops, whose feedback ties every sample to the one before, with both channels
+    // side by side; then drive and tone over the whole block, where each step only depends on
+    // its own filter's state. Each piece of state still sees the same values in the same order.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        currentDepth = modDepth.getNextValue();
+        const auto yLeft = runLoop<0> (left[i]);
+        const auto yRight = runLoop<1> (right[i]);
+        makeNoise();
+        closeLoop<0> (yLeft);
+        closeLoop<1> (yRight);
+        left[i] = yLeft;
+        right[i] = yRight;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = colour<0> (left[i]);
+        right[i] = colour<1> (right[i]);
+    }
+}
+
+template <int channel>
+float ArtifactTank::runLoop (float x) noexcept
+{
+    constexpr auto c = static_cast<std::size_t> (channel);
+    auto& loop = stages[c];
 
     const auto y1 = loop[0].process (x + feedback[c]);
 
-    // Without spread the right channel follows the left one's modulation exactly.
+    // Without spread the right channel follows the left one's modulation exactly; the left
+    // channel has moved its oscillator on already.
     const auto lfo = (channel == 0 || spread != 0.0f) ? osc[c].next() : osc[0].peek();
     const auto y2 = loop[1].processModulated (y1, lfo, currentDepth * tension);
-    const auto y3 = loop[2].process (y2);
+    return loop[2].process (y2);
+}
 
-    if (channel == 0)
-        makeNoise();
-
+template <int channel>
+void ArtifactTank::closeLoop (float y) noexcept
+{
+    constexpr auto c = static_cast<std::size_t> (channel);
     const auto gain =
         std::max (std::min (noiseTerm (channel) * volatility + feedbackBase, maximumLoopGain), 0.0f);
     loopGain[c] = gain;
-    feedback[c] = gain * y3;
+    feedback[c] = gain * y;
+}
 
-    auto out = y3;
+template <int channel>
+float ArtifactTank::colour (float y) noexcept
+{
+    constexpr auto c = static_cast<std::size_t> (channel);
+    auto out = y;
 
     if (driveMode != static_cast<int> (DriveMode::Press))
-        out = driveShaper.process (y3);
+        out = driveShaper.process (y);
 
     out = static_cast<float> (lowShelf[c].processSample (out));
     return static_cast<float> (highToneFilter[c].processSample (out));
@@ -119,12 +170,10 @@ void ArtifactTank::makeNoise() noexcept
 {
     // A leaky integrator of white noise wanders slowly; the higher the leak control, the
     // longer it strays before returning to zero.
-    const auto leak = static_cast<double> (noiseLeak) * 0.0019 + 0.008 + 0.99;
-
     for (std::size_t k = 0; k < 2; ++k)
     {
         const auto n = (static_cast<float> (random.next()) * twoToMinus30 - 1.0f) + noiseState[k];
-        noiseState[k] = static_cast<float> (static_cast<double> (n) * leak);
+        noiseState[k] = static_cast<float> (static_cast<double> (n) * noiseLeak);
         noiseValue[k] = static_cast<float> (noiseFilter[k].processSample (n));
     }
 }
@@ -137,11 +186,9 @@ float ArtifactTank::noiseTerm (int channel) const noexcept
     // Each channel hears mostly its own noise and, as the width falls, more of the other's.
     const auto own = static_cast<double> (noiseValue[channel == 0 ? 0 : 1]);
     const auto other = static_cast<double> (noiseValue[channel == 0 ? 1 : 0]);
-    const auto w = static_cast<double> (widthTerm);
-    const auto scale = static_cast<double> (noiseScale);
 
-    return static_cast<float> (other * (1.0 - w) * 0.5 * scale +
-                               (0.5 * w + 1.0) * static_cast<double> (ownNoiseWeight) * scale * own);
+    return static_cast<float> (other * otherNoiseWeight * 0.5 * static_cast<double> (noiseScale) +
+                               ownNoiseFactor * own);
 }
 
 void ArtifactTank::setSpread (float newSpread) noexcept
@@ -153,13 +200,25 @@ void ArtifactTank::setSpread (float newSpread) noexcept
 void ArtifactTank::setVolatility (float rawArtifactVol) noexcept
 {
     volatility = rawArtifactVol <= 0.01f ? 0.0f : 0.5f * std::log10 (rawArtifactVol) + 1.0f;
-    noiseLeak = 0.3f * rawArtifactVol + 0.5f;
+    setNoiseLeak (0.3f * rawArtifactVol + 0.5f);
+}
+
+void ArtifactTank::setNoiseLeak (float control) noexcept
+{
+    noiseLeak = static_cast<double> (control) * 0.0019 + 0.008 + 0.99;
 }
 
 void ArtifactTank::setWidth (float rawArtifactVol2) noexcept
 {
     widthRaw = rawArtifactVol2;
-    widthTerm = rawArtifactVol2 < widthThreshold ? 0.0f : (rawArtifactVol2 - widthThreshold) * 1.1851852f;
+    updateNoiseWeights (rawArtifactVol2 < widthThreshold ? 0.0f : (rawArtifactVol2 - widthThreshold) * 1.1851852f);
+}
+
+void ArtifactTank::updateNoiseWeights (float widthTerm) noexcept
+{
+    const auto w = static_cast<double> (widthTerm);
+    otherNoiseWeight = 1.0 - w;
+    ownNoiseFactor = (0.5 * w + 1.0) * static_cast<double> (ownNoiseWeight) * static_cast<double> (noiseScale);
 }
 
 void ArtifactTank::setTension (float oneMinusArtifactTension) noexcept

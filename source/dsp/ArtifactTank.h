@@ -37,6 +37,10 @@ public:
 
     float processChannel (int channel, float x) noexcept;
 
+    /** Both channels of a block, in place: for every sample the same as processChannel (0, left)
+        followed by processChannel (1, right). */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     void setFeedbackBase (float newFeedbackBase) noexcept { feedbackBase = newFeedbackBase; }
     void setSpread (float newSpread) noexcept;
     void setModDepth (float depth) noexcept { modDepth.setTargetValue (depth); }
@@ -76,9 +80,20 @@ public:
     }
 
 private:
+    // One channel's sample in three steps: through the loop (reading the current depth), the
+    // loop gain and feedback (after makeNoise()), and the drive and tone of what leaves.
+    template <int channel>
+    float runLoop (float x) noexcept;
+    template <int channel>
+    void closeLoop (float y) noexcept;
+    template <int channel>
+    float colour (float y) noexcept;
+
     float stageDelayMs (int channel, int stage) const noexcept;
     void updateDelays() noexcept;
     void makeNoise() noexcept;
+    void setNoiseLeak (float control) noexcept;
+    void updateNoiseWeights (float widthTerm) noexcept;
     float noiseTerm (int channel) const noexcept;
 
     static constexpr std::uint32_t noiseSeed = 0x41525446;
@@ -103,8 +118,13 @@ private:
     std::array<float, 2> noiseState{};
     std::array<BiquadFilter, 2> noiseFilter;
     float widthRaw = 0.0f;
-    float widthTerm = 0.0f;
-    float noiseLeak = 0.8f;
+
+    // The noise mix's constant factors, worked out when the width changes.
+    double otherNoiseWeight = 1.0;
+    double ownNoiseFactor = 0.0;
+
+    // What the noise integrator keeps of itself from one sample to the next.
+    double noiseLeak = 0.0;
     RandomGenerator random{noiseSeed};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtifactTank)

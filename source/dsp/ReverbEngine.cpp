@@ -1,5 +1,6 @@
 #include "ReverbEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -268,17 +269,16 @@ void ReverbEngine::updateTankHighTone (float v) noexcept
     artifact.updateHighTone (v);
 }
 
-void ReverbEngine::processTank (float xL, float xR, float& wL, float& wR) noexcept
+void ReverbEngine::processTank (float* left, float* right, int numSamples) noexcept
 {
     switch (mode)
     {
         case 0:
-            // The left call advances the state both channels share, so the order is fixed.
-            wL = artifact.processChannel (0, xL);
-            wR = artifact.processChannel (1, xR);
+            artifact.processBlock (left, right, numSamples);
             break;
         default:
-            wL = wR = 0.0f;
+            std::fill (left, left + numSamples, 0.0f);
+            std::fill (right, right + numSamples, 0.0f);
             break;
     }
 }
@@ -398,15 +398,27 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int numInputChanne
 
     auto* left = buffer.getWritePointer (0);
 
-    // Only an exactly stereo output carries the right-hand path; otherwise it runs on a throwaway
-    // sample that starts silent, so the left side sounds the same in every layout.
+    // Only an exactly stereo output carries the right-hand path; otherwise it runs on throwaway
+    // samples that start silent, so the left side sounds the same in every layout.
     auto* right = numOutputChannels == 2 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples;)
     {
-        auto scratch = 0.0f;
-        auto& r = right != nullptr ? right[i] : scratch;
-        processSample (left[i], r, numOutputChannels);
+        // While diffusion or tone glide, the tank is retuned before each of its samples, so the
+        // chunks shrink to single samples.
+        const auto retuning =
+            sparsityAmount.isSmoothing() || lowToneAmount.isSmoothing() || highToneAmount.isSmoothing();
+        const auto length = retuning ? 1 : juce::jmin (chunkSize, numSamples - start);
+
+        auto* chunkRight = silentRight.data();
+
+        if (right != nullptr)
+            chunkRight = right + start;
+        else
+            std::fill (silentRight.begin(), silentRight.begin() + length, 0.0f);
+
+        processChunk (left + start, chunkRight, length, numOutputChannels);
+        start += length;
     }
 
     // The editor samples the level a few dozen times a second: the block's last value is enough.
@@ -414,95 +426,120 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int numInputChanne
     wetLevel.store (e > 0.01f ? 0.5f * e + 0.5f * (1.0f + 0.5f * std::log10 (e)) : 0.0f, std::memory_order_relaxed);
 }
 
-void ReverbEngine::processSample (float& left, float& right, int numOutputChannels) noexcept
+void ReverbEngine::processChunk (float* left, float* right, int numSamples, int numOutputChannels) noexcept
 {
-    const auto gIn = inputGain.getNextValue();
-    const auto gOut = outputGain.getNextValue();
-    const auto m = mix.getNextValue();
-    const auto pd = dryPan.getNextValue();
-    const auto pw = wetPan.getNextValue();
-    const auto ratio = duckRatio.getNextValue();
+    jassert (numSamples <= chunkSize);
+    auto& dryL = dry[0];
+    auto& dryR = dry[1];
+    auto& wetL = wet[0];
+    auto& wetR = wet[1];
 
-    // Coefficients and tone filters follow their controls only while they glide.
-    if (sparsityAmount.isSmoothing())
-        setTankDiffusion (sparsityAmount.getNextValue());
-
-    if (lowToneAmount.isSmoothing())
-        updateTankLowTone (lowToneAmount.getNextValue());
-
-    if (highToneAmount.isSmoothing())
-        updateTankHighTone (highToneAmount.getNextValue());
-
-    // Ducking follows the raw input, before the input gain. At ratio 1 the gain is exactly 1.
-    const auto envelope = (duckDetector[0].process (left) + duckDetector[1].process (right)) * 0.5f;
-    const auto slope = 1.0f - 1.0f / ratio;
-    auto duckGain = 1.0f;
-
-    if (slope != 0.0f)
+    // Each stage runs over the whole chunk. Every smoother, detector, line and filter still sees
+    // its own values in the same order; only their turns interleave differently.
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto level = envelope > 0.0f ? 20.0f * std::log10 (envelope) : -96.0f;
-        duckGain = std::pow (10.0f, 0.05f * slope * (duckThresholdDb - juce::jmax (level, -42.0f)));
+        const auto gIn = inputGain.getNextValue();
+        const auto ratio = duckRatio.getNextValue();
+
+        // Coefficients and tone filters follow their controls only while they glide.
+        if (sparsityAmount.isSmoothing())
+            setTankDiffusion (sparsityAmount.getNextValue());
+
+        if (lowToneAmount.isSmoothing())
+            updateTankLowTone (lowToneAmount.getNextValue());
+
+        if (highToneAmount.isSmoothing())
+            updateTankHighTone (highToneAmount.getNextValue());
+
+        // Ducking follows the raw input, before the input gain. At ratio 1 the gain is exactly 1.
+        const auto envelope = (duckDetector[0].process (left[i]) + duckDetector[1].process (right[i])) * 0.5f;
+        const auto slope = 1.0f - 1.0f / ratio;
+        auto duckGain = 1.0f;
+
+        if (slope != 0.0f)
+        {
+            const auto level = envelope > 0.0f ? 20.0f * std::log10 (envelope) : -96.0f;
+            duckGain = std::pow (10.0f, 0.05f * slope * (duckThresholdDb - juce::jmax (level, -42.0f)));
+        }
+
+        duckGains[(size_t) i] = duckGain;
+
+        const auto dL = left[i] * gIn;
+        const auto dR = right[i] * gIn;
+        dryL[(size_t) i] = dL;
+        dryR[(size_t) i] = dR;
+
+        // Narrowing happens before the tank, widening after it.
+        auto iL = dL;
+        auto iR = dR;
+        if (verbWidth < 0.5f)
+        {
+            iL = (0.5f + verbWidth) * dL + (0.5f - verbWidth) * dR;
+            iR = (0.5f + verbWidth) * dR + (0.5f - verbWidth) * dL;
+        }
+
+        preDelayLine.process (iL, iR, preDelaySamples.getNextValue(), wetL[(size_t) i], wetR[(size_t) i]);
     }
 
-    auto dL = left * gIn;
-    auto dR = right * gIn;
-
-    // Narrowing happens before the tank, widening after it.
-    auto iL = dL;
-    auto iR = dR;
-    if (verbWidth < 0.5f)
-    {
-        iL = (0.5f + verbWidth) * dL + (0.5f - verbWidth) * dR;
-        iR = (0.5f + verbWidth) * dR + (0.5f - verbWidth) * dL;
-    }
-
-    float xL, xR;
-    preDelayLine.process (iL, iR, preDelaySamples.getNextValue(), xL, xR);
-
-    float wL = 0.0f, wR = 0.0f;
-    processTank (xL, xR, wL, wR);
-
-    if (verbWidth >= 0.5f && numOutputChannels != 1)
-    {
-        const auto k = verbWidth + 0.5f;
-        const auto mid = wL + wR;
-        const auto side = wL - wR;
-        wL = (2.0f - k) / 2.0f * mid + k / 2.0f * side;
-        wR = (2.0f - k) / 2.0f * mid - k / 2.0f * side;
-    }
+    processTank (wetL.data(), wetR.data(), numSamples);
 
     const auto pressOnWet = driveMode == (int) DriveMode::Press && driveSignal == 0;
     const auto pressOnSum = driveMode == (int) DriveMode::Press && driveSignal == 1;
+    const auto driveOnDry = driveSignal == 1 && driveMode != (int) DriveMode::Press;
 
-    if (pressOnWet)
+    for (int i = 0; i < numSamples; ++i)
     {
-        wL = (1.0f - pressMix) * wL + pressMix * press[0].process (wL);
-        wR = (1.0f - pressMix) * wR + pressMix * press[1].process (wR);
+        const auto gOut = outputGain.getNextValue();
+        const auto m = mix.getNextValue();
+        const auto pd = dryPan.getNextValue();
+        const auto pw = wetPan.getNextValue();
+
+        auto wL = wetL[(size_t) i];
+        auto wR = wetR[(size_t) i];
+
+        if (verbWidth >= 0.5f && numOutputChannels != 1)
+        {
+            const auto k = verbWidth + 0.5f;
+            const auto mid = wL + wR;
+            const auto side = wL - wR;
+            wL = (2.0f - k) / 2.0f * mid + k / 2.0f * side;
+            wR = (2.0f - k) / 2.0f * mid - k / 2.0f * side;
+        }
+
+        if (pressOnWet)
+        {
+            wL = (1.0f - pressMix) * wL + pressMix * press[0].process (wL);
+            wR = (1.0f - pressMix) * wR + pressMix * press[1].process (wR);
+        }
+
+        const auto duckGain = duckGains[(size_t) i];
+        wL *= duckGain;
+        wR *= duckGain;
+
+        levelDetector.process ((std::abs (wL) + std::abs (wR)) * 0.5f);
+
+        auto dL = dryL[(size_t) i];
+        auto dR = dryR[(size_t) i];
+
+        if (driveOnDry)
+        {
+            dL = dryDrive.process (dL);
+            dR = dryDrive.process (dR);
+        }
+
+        dryPanGains.update (pd);
+        wetPanGains.update (pw);
+
+        auto outL = (1.0f - m) * dryPanGains.left * dL + m * wetPanGains.left * wL;
+        auto outR = (1.0f - m) * dryPanGains.right * dR + m * wetPanGains.right * wR;
+
+        if (pressOnSum)
+        {
+            outL = (1.0f - pressMix) * outL + pressMix * press[0].process (outL);
+            outR = (1.0f - pressMix) * outR + pressMix * press[1].process (outR);
+        }
+
+        left[i] = juce::jlimit (-outputLimit, outputLimit, outL * gOut);
+        right[i] = juce::jlimit (-outputLimit, outputLimit, outR * gOut);
     }
-
-    wL *= duckGain;
-    wR *= duckGain;
-
-    levelDetector.process ((std::abs (wL) + std::abs (wR)) * 0.5f);
-
-    if (driveSignal == 1 && driveMode != (int) DriveMode::Press)
-    {
-        dL = dryDrive.process (dL);
-        dR = dryDrive.process (dR);
-    }
-
-    dryPanGains.update (pd);
-    wetPanGains.update (pw);
-
-    auto outL = (1.0f - m) * dryPanGains.left * dL + m * wetPanGains.left * wL;
-    auto outR = (1.0f - m) * dryPanGains.right * dR + m * wetPanGains.right * wR;
-
-    if (pressOnSum)
-    {
-        outL = (1.0f - pressMix) * outL + pressMix * press[0].process (outL);
-        outR = (1.0f - pressMix) * outR + pressMix * press[1].process (outR);
-    }
-
-    left = juce::jlimit (-outputLimit, outputLimit, outL * gOut);
-    right = juce::jlimit (-outputLimit, outputLimit, outR * gOut);
 }

@@ -53,8 +53,8 @@ private:
     void setTankDiffusion (float s) noexcept;
     void updateTankLowTone (float v) noexcept;
     void updateTankHighTone (float v) noexcept;
-    void processTank (float xL, float xR, float& wL, float& wR) noexcept;
-    void processSample (float& left, float& right, int numOutputChannels) noexcept;
+    void processTank (float* left, float* right, int numSamples) noexcept;
+    void processChunk (float* left, float* right, int numSamples, int numOutputChannels) noexcept;
 
     // Hand-off from whichever thread changes a parameter to the audio thread.
     std::array<std::atomic<float>, TolmParameters::count> pendingValues;
@@ -123,6 +123,12 @@ private:
     };
 
     PanGains dryPanGains, wetPanGains;
+
+    // What passes between the stages of a chunk: the dry signal after the input gain, the wet
+    // one (the tank's input, then its output) and the ducking gain.
+    static constexpr int chunkSize = 64;
+    std::array<std::array<float, chunkSize>, 2> dry {}, wet {};
+    std::array<float, chunkSize> duckGains {}, silentRight {};
 
     EnvelopeDetector levelDetector;
     std::atomic<float> wetLevel { -96.0f };
