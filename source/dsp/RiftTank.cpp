@@ -412,47 +412,75 @@ void RiftTank::reset() noexcept
 
 void RiftTank::processStereo (float xL, float xR, float& yL, float& yR) noexcept
 {
-    const auto k = stability.getNextValue();
+    yL = xL;
+    yR = xR;
+    processBlock (&yL, &yR, 1);
+}
 
-    const auto fL =
-        static_cast<float> (highShelf[0].processSample (static_cast<float> (lowShelf[0].processSample (xL))));
-    const auto fR =
-        static_cast<float> (highShelf[1].processSample (static_cast<float> (lowShelf[1].processSample (xR))));
+void RiftTank::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    // Tone first and drive last, each over the whole block: every filter only depends on its own
+    // state, so each piece of state still sees the same values in the same order as it would
+    // sample by sample, and the loop in between runs without them.
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        auto* samples = c == 0 ? left : right;
 
-    float sL, sR;
-    spectral.process (fL, fR, k, sL, sR);
-    sL *= 0.166f;
-    sR *= 0.166f;
+        if (!lowShelfFlat)
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = static_cast<float> (lowShelf[c].processSample (samples[i]));
 
-    if (gainsDirty || k != gainsStability)
-        updateGains (k);
+        if (!highShelfFlat)
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = static_cast<float> (highShelf[c].processSample (samples[i]));
+    }
 
-    currentDepth = modDepth.getNextValue();
+    const bool linked = spread == 0.0f;
 
-    const auto lfoL = osc[0].next();
-    auto wetL = stages[0][0].processModulated (fL * k + sL * spectralGain + feedback[0], lfoL, currentDepth);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto k = stability.getNextValue();
+        const auto fL = left[i];
+        const auto fR = right[i];
 
-    const auto lfoR = spread != 0.0f ? osc[1].next() : osc[0].peek();
-    auto wetR = stages[1][0].processModulated (fR * k + sR * spectralGain + feedback[1], lfoR, currentDepth);
+        float sL, sR;
+        spectral.process (fL, fR, k, sL, sR);
+        sL *= 0.166f;
+        sR *= 0.166f;
 
-    wetL = stages[0][2].process (stages[0][1].process (wetL));
-    wetR = stages[1][2].process (stages[1][1].process (wetR));
+        if (gainsDirty || k != gainsStability)
+            updateGains (k);
 
-    feedback[0] = wetL * feedbackGain;
-    feedback[1] = wetR * feedbackGain;
+        currentDepth = modDepth.getNextValue();
 
-    wetL *= outputGain;
-    wetR *= outputGain;
+        const auto lfoL = osc[0].next();
+        auto wetL =
+            stages[0][0].processModulated (fL * k + sL * spectralGain + feedback[0], lfoL, currentDepth);
+
+        // Linked channels share the left oscillator's value.
+        const auto lfoR = linked ? osc[0].peek() : osc[1].next();
+        auto wetR =
+            stages[1][0].processModulated (fR * k + sR * spectralGain + feedback[1], lfoR, currentDepth);
+
+        wetL = stages[0][2].process (stages[0][1].process (wetL));
+        wetR = stages[1][2].process (stages[1][1].process (wetR));
+
+        feedback[0] = wetL * feedbackGain;
+        feedback[1] = wetR * feedbackGain;
+
+        left[i] = wetL * outputGain;
+        right[i] = wetR * outputGain;
+    }
 
     // "Press" is a compressor that the chain runs on the whole wet signal instead.
     if (driveMode != static_cast<int> (DriveMode::Press))
     {
-        wetL = driveShaper.process (wetL);
-        wetR = driveShaper.process (wetR);
-    }
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = driveShaper.process (left[i]);
 
-    yL = wetL;
-    yR = wetR;
+        for (int i = 0; i < numSamples; ++i)
+            right[i] = driveShaper.process (right[i]);
+    }
 }
 
 void RiftTank::updateGains (float k) noexcept
@@ -526,12 +554,29 @@ void RiftTank::setDiffusion (float s) noexcept
 
 void RiftTank::updateLowTone (float value) noexcept
 {
-    for (auto& f : lowShelf)
-        f.setParameters ({FilterAlgorithm::LowShelf, 450.0, 0.707, static_cast<double> (12.0f * value)});
+    setShelfGain (lowShelf, lowShelfFlat,
+                  {FilterAlgorithm::LowShelf, 450.0, 0.707, static_cast<double> (12.0f * value)});
 }
 
 void RiftTank::updateHighTone (float value) noexcept
 {
-    for (auto& f : highShelf)
-        f.setParameters ({FilterAlgorithm::HighShelf, 5200.0, 0.5, static_cast<double> (24.0f * value)});
+    setShelfGain (highShelf, highShelfFlat,
+                  {FilterAlgorithm::HighShelf, 5200.0, 0.5, static_cast<double> (24.0f * value)});
+}
+
+void RiftTank::setShelfGain (std::array<BiquadFilter, 2>& shelves, bool& flat,
+                             const FilterParameters& parameters) noexcept
+{
+    const bool nowFlat = parameters.gainDb == 0.0;
+
+    for (auto& f : shelves)
+    {
+        // A shelf that was passed by starts again from rest rather than from where it stopped.
+        if (flat && !nowFlat)
+            f.reset();
+
+        f.setParameters (parameters);
+    }
+
+    flat = nowFlat;
 }

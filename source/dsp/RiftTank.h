@@ -121,6 +121,9 @@ public:
 
     void processStereo (float xL, float xR, float& yL, float& yR) noexcept;
 
+    /** Both channels of a block, in place; the same as processStereo() for every sample in turn. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** F: the loop's feedback and the spectral memory's factor per hop. */
     void setFeedbackGain (float newFeedbackGain) noexcept;
 
@@ -160,6 +163,8 @@ public:
 private:
     void updateDelays() noexcept;
     void updateGains (float stability) noexcept;
+    static void setShelfGain (std::array<BiquadFilter, 2>& shelves, bool& flat,
+                              const FilterParameters& parameters) noexcept;
 
     static constexpr std::uint32_t leftOscSeed = 0x52465431;
     static constexpr std::uint32_t rightOscSeed = 0x52465432;
@@ -177,6 +182,11 @@ private:
     float attunement = 0.0f;
     std::array<BiquadFilter, 2> lowShelf;
     std::array<BiquadFilter, 2> highShelf;
+
+    // At 0 dB a shelf gives back its input exactly, so it is passed by (about a fifth of the
+    // tank's time at the default tone settings).
+    bool lowShelfFlat = true;
+    bool highShelfFlat = true;
     SpectralSustain spectral;
 
     // The spectral feed and output gains change only with F, attunement and stability, so they

@@ -689,6 +689,64 @@ TEST (RiftTank, RendersAreRepeatable)
     }
 }
 
+// The block form runs tone, loop and drive as separate passes; each piece of state must still see
+// exactly what it sees sample by sample, whatever the block size, also while the stability glides.
+TEST (RiftTank, BlocksMatchSampleBySample)
+{
+    const TankSettings settings{0.985f, 1.0f, 0.7f, 0.3f, 0.5f, 0.8f, 1};
+    const auto configure = [&settings] (RiftTank& tank)
+    {
+        setUp (tank, settings);
+        tank.updateLowTone (0.4f);
+        tank.updateHighTone (-0.3f);
+        tank.setDrive (0.4f);
+        tank.setDriveMix (0.8f);
+    };
+
+    const auto left = noise (12000, 19);
+    const auto right = noise (12000, 20);
+
+    RiftTank reference;
+    configure (reference);
+    StereoSignal expected{Signal (left.size()), Signal (left.size())};
+
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        if (i == 5000)
+            reference.setStability (0.1f);
+
+        reference.processStereo (left[i], right[i], expected.left[i], expected.right[i]);
+    }
+
+    for (const auto blockSize : {1, 37, 128, 1000})
+    {
+        RiftTank tank;
+        configure (tank);
+        auto outL = left;
+        auto outR = right;
+        const auto block = static_cast<std::size_t> (blockSize);
+
+        for (std::size_t start = 0; start < left.size(); start += block)
+        {
+            if (start <= 5000 && 5000 < start + block)
+            {
+                const auto split = 5000 - start; // the change lands on the same sample
+                tank.processBlock (outL.data() + start, outR.data() + start, static_cast<int> (split));
+                tank.setStability (0.1f);
+                const auto rest = std::min (block, left.size() - start) - split;
+                tank.processBlock (outL.data() + 5000, outR.data() + 5000, static_cast<int> (rest));
+                continue;
+            }
+
+            const auto count = std::min (block, left.size() - start);
+            tank.processBlock (outL.data() + start, outR.data() + start, static_cast<int> (count));
+        }
+
+        ASSERT_EQ (outL, expected.left) << "block size " << blockSize;
+        ASSERT_EQ (outR, expected.right) << "block size " << blockSize;
+    }
+}
+
 //==============================================================================
 // F is both the loop feedback and the spectral memory's factor per hop: at reverbTime 1 an impulse
 // rings on far longer than at 0.5.
