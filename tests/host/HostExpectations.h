@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-// What any host must find in a fresh instance, in the order it lists the parameters.
+// What any host must find in a fresh instance, in the order it lists the parameters, with the
+// identifiers that saved states and preset files use.
 struct ExpectedParameter
 {
+    const char* id;
     const char* name;
     const char* defaultText;
     float defaultValue;
@@ -15,44 +17,44 @@ struct ExpectedParameter
 };
 
 inline const ExpectedParameter expectedParameters[] = {
-    { "Dry / Wet", "40%", 40.0f, false },
-    { "Reverberation", "5.00", 0.5f, false },
-    { "Device", "Artifact", 0.0f, true },
-    { "Sparsity", "0.0", 0.0f, false },
-    { "Pre Delay", "0 ms", 0.0f, false },
-    { "Darkness", "0.0", 0.0f, false },
-    { "Lightness", "0.0", 0.0f, false },
-    { "Reverb Width", "100%", 0.5f, false },
-    { "Dry Pan", "C", 0.0f, false },
-    { "Wet Pan", "C", 0.0f, false },
-    { "Ducking", "0.0", 0.0f, false },
-    { "Ducking Release", "800 ms", 800.0f, false },
-    { "Drive", "0.0", 0.0f, false },
-    { "Drive Mix", "100%", 1.0f, false },
-    { "Drive Mode", "Shred", 0.0f, true },
-    { "Driven Signal", "Wet Only", 0.0f, true },
-    { "Modulation", "3.0", 0.3f, false },
-    { "Mod. Type", "Orbital", 0.0f, true },
-    { "Artifact Volatility", "0.0", 0.0f, false },
-    { "Artifact Width", "5.0", 0.5f, false },
-    { "Artifact Tension", "0.0", 0.0f, false },
-    { "Mirror Purity", "0.0", 0.0f, false },
-    { "Mirror Focus", "5.0", 0.5f, false },
-    { "Mirror Glister", "0.0", 0.0f, false },
-    { "Rift Attunement", "0.0", 0.0f, false },
-    { "Rift Shade", "5.0", 0.5f, false },
-    { "Rift Instability", "0.0", 0.0f, false },
-    { "Input Gain", "0.0 dB", 0.0f, false },
-    { "Output Gain", "0.0 dB", 0.0f, false },
+    { "dryWet", "Dry / Wet", "40%", 40.0f, false },
+    { "reverbTime", "Reverberation", "5.00", 0.5f, false },
+    { "mode", "Device", "Artifact", 0.0f, true },
+    { "sparsity", "Sparsity", "0.0", 0.0f, false },
+    { "preDelay", "Pre Delay", "0 ms", 0.0f, false },
+    { "lowTone", "Darkness", "0.0", 0.0f, false },
+    { "highTone", "Lightness", "0.0", 0.0f, false },
+    { "verbWidth", "Reverb Width", "100%", 0.5f, false },
+    { "dryPan", "Dry Pan", "C", 0.0f, false },
+    { "wetPan", "Wet Pan", "C", 0.0f, false },
+    { "duckRatio", "Ducking", "0.0", 0.0f, false },
+    { "duckRel", "Ducking Release", "800 ms", 800.0f, false },
+    { "drive", "Drive", "0.0", 0.0f, false },
+    { "driveMix", "Drive Mix", "100%", 1.0f, false },
+    { "driveMode", "Drive Mode", "Shred", 0.0f, true },
+    { "driveSig", "Driven Signal", "Wet Only", 0.0f, true },
+    { "mod", "Modulation", "3.0", 0.3f, false },
+    { "modType", "Mod. Type", "Orbital", 0.0f, true },
+    { "artifactVol", "Artifact Volatility", "0.0", 0.0f, false },
+    { "artifactVol2", "Artifact Width", "5.0", 0.5f, false },
+    { "artifactTension", "Artifact Tension", "0.0", 0.0f, false },
+    { "mirrorPur", "Mirror Purity", "0.0", 0.0f, false },
+    { "mirrorPur2", "Mirror Focus", "5.0", 0.5f, false },
+    { "mirrorGlist", "Mirror Glister", "0.0", 0.0f, false },
+    { "riftAttune", "Rift Attunement", "0.0", 0.0f, false },
+    { "riftAttune2", "Rift Shade", "5.0", 0.5f, false },
+    { "riftInstab", "Rift Instability", "0.0", 0.0f, false },
+    { "input", "Input Gain", "0.0 dB", 0.0f, false },
+    { "output", "Output Gain", "0.0 dB", 0.0f, false },
 };
 
 constexpr int expectedParameterCount = (int) std::size (expectedParameters);
 
-/** Where the host lists the parameter of that name; -1 when it is not one of ours. */
-inline int hostParameterIndex (const char* name)
+/** Where the host lists the parameter with that identifier; -1 when it is not one of ours. */
+inline int hostParameterIndex (const juce::String& id)
 {
     for (int i = 0; i < expectedParameterCount; ++i)
-        if (juce::String (expectedParameters[i].name) == name)
+        if (id == expectedParameters[i].id)
             return i;
 
     return -1;
@@ -78,7 +80,8 @@ protected:
         ASSERT_EQ (types.size(), 1) << "no plug-in found in " << TOLM_VST3_BUNDLE;
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0, int blockSize = 512)
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0,
+                                                               int blockSize = 512)
     {
         juce::String error;
         auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
