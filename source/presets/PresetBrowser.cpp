@@ -112,7 +112,7 @@ void PresetBrowser::addFolder (juce::PopupMenu& menu, const juce::File& folder, 
         addFolder (subMenu, subFolder, openFolders);
         openFolders.removeString (realPath);
 
-        menu.addSubMenu (subFolder.getFileName(), subMenu, true);
+        menu.addSubMenu (PresetManager::makeValidText (subFolder.getFileName()), subMenu, true);
     }
 }
 
@@ -138,11 +138,11 @@ void PresetBrowser::addPresetFiles (juce::PopupMenu& menu, const juce::File& fol
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.tolm;*.xml");
     sortByPathIgnoringCase (files);
 
-    const auto folderName = folder.getFileName();
+    const auto folderName = PresetManager::makeValidText (folder.getFileName());
 
     for (const auto& file : files)
     {
-        auto text = file.getFileNameWithoutExtension();
+        auto text = PresetManager::makeValidText (file.getFileNameWithoutExtension());
 
         if (stripPrefixes)
             text = PresetManager::stripNumberPrefix (text);

@@ -16,6 +16,6 @@ struct XmlFileReader
     static constexpr juce::int64 maximumBytes = 1 << 20;
 
     /** The document's root element, or nothing when the path is not a regular file of at most
-        maximumBytes, or its text is not XML without a DTD and processing instructions. */
+        maximumBytes, or its text is not UTF-8 XML without a DTD and processing instructions. */
     static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 };

@@ -352,6 +352,32 @@ TEST_F (PresetBrowserTest, NextFromTheDefaultWithoutADefaultFile)
     EXPECT_EQ (loadedMarker(), 1);
 }
 
+TEST_F (PresetBrowserTest, NamesThatAreNotUtf8AreShownWithReplacements)
+{
+    // The framework steps over the byte after a broken lead byte, so only a name with a second
+    // point still ends in ".tolm" for the listing.
+    const juce::String badName (juce::CharPointer_UTF8 ("02 Bad\xd1."));
+    writeMarkedPreset (libraryRoot().getChildFile ("Visions/" + badName + ".tolm"), 83);
+
+    const auto menu = browser.buildPresetMenu();
+    const auto items = itemsOf (*subMenuNamed (menu, "Visions"));
+    ASSERT_EQ (items.size(), 2u);
+
+    // Where the framework finds the extension in such a name is its own affair; what is shown is
+    // valid text with a replacement character for the broken byte.
+    const auto& text = items[1].second;
+    EXPECT_TRUE (text.startsWith ("Bad" + juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd")))) << text;
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+
+    browser.menuItemChosen (items[1].first);
+    EXPECT_EQ (loadedMarker(), 83);
+    EXPECT_EQ (processor.currentPresetName.get(), text);
+
+    // The same name is found again when the editor is opened anew.
+    browser.openEditor();
+    EXPECT_EQ (browser.currentPresetItem, items[1].first);
+}
+
 TEST_F (PresetBrowserTest, ReopenedEditorFindsAPresetWhoseNameStartsWithDigits)
 {
     writeMarkedPreset (libraryRoot().getChildFile ("Visions/02 12 Moons.tolm"), 82);

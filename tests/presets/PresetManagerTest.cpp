@@ -164,6 +164,15 @@ TEST_F (PresetManagerTest, UnusableFilesChangeNothing)
         expectNothingChanged (before);
     }
 
+    // Bytes that are not UTF-8: the framework's strings could run past the end of such text.
+    const auto notUtf8 = folder.getChildFile ("08 Latin.tolm");
+    const auto document = presetDocument ({ { "dryWet", "70" } });
+    juce::MemoryBlock bytes (document.toRawUTF8(), document.getNumBytesAsUTF8());
+    bytes.append ("<!-- \xd1", 8);
+    ASSERT_TRUE (notUtf8.replaceWithData (bytes.getData(), bytes.getSize()));
+    presets.loadPreset (notUtf8);
+    expectNothingChanged (before);
+
     for (const auto& file : { folder.getChildFile ("09 Missing.tolm"), folder.getChildFile ("07 Folder.tolm"), juce::File() })
     {
         SCOPED_TRACE (file.getFullPathName());
@@ -277,6 +286,14 @@ TEST (PresetNames, NumberPrefixRule)
         EXPECT_EQ (stripped, expected) << name;
         EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (stripped.toRawUTF8(), (int) stripped.getNumBytesAsUTF8()));
     }
+
+    // Bytes that are not UTF-8, as file names and hosts' states can hold, come out as U+FFFD.
+    const auto raw = [] (const char* bytes) { return juce::String (juce::CharPointer_UTF8 (bytes)); };
+    const juce::String replacement = juce::CharPointer_UTF8 ("\xef\xbf\xbd");
+    EXPECT_EQ (PresetManager::stripNumberPrefix (raw ("01 Bad\xd1")), "Bad" + replacement);
+    EXPECT_EQ (PresetManager::stripNumberPrefix (raw ("0\xd1")), "0" + replacement);
+    EXPECT_EQ (PresetManager::stripNumberPrefix (raw ("\xff\xfe Owl")), replacement + replacement + " Owl");
+    EXPECT_EQ (PresetManager::makeValidText (raw ("\xe2\x82")), replacement + replacement);
 
     // The rule strips again whenever a name still starts with two digits.
     EXPECT_EQ (PresetManager::stripNumberPrefix (PresetManager::stripNumberPrefix ("01 12 Monkeys")), "Monkeys");
