@@ -30,8 +30,10 @@ public:
         line.assign (static_cast<std::size_t> (lineSize) + 1, 0.0f);
         position = 0;
 
-        // A kept read point (see processAt) stays where it was in the ring, whatever its new length.
+        // A kept read point (see processAt) stays where it was in the ring, whatever its new length;
+        // the next request is clamped to the new length.
         delayWhole %= lineSize;
+        requestedDelay = -1.0f;
 
         // Giving the ramp length snaps the smoother to its old target, so the first samples
         // glide from the previous delay instead of jumping.
@@ -90,9 +92,12 @@ private:
     float processAt (float d, float x) noexcept
     {
         // A negative delay (a deep swing of the read point) keeps the previous read position;
-        // so does NaN, which no comparison lets through.
-        if (d >= 0.0f)
+        // so does NaN, which no comparison lets through. Equal requests (+0 and -0 included,
+        // both reading at one sample) give equal read points, so a steady delay is worked out once.
+        if (d != requestedDelay && d >= 0.0f)
         {
+            requestedDelay = d;
+
             // Below one sample the read would land on the slot about to be written, which still
             // holds the sample from a whole line-length ago; the upper limit keeps the
             // interpolation's older neighbour inside the line.
@@ -139,7 +144,8 @@ private:
     int position = 0;
     float longestDelay = 1.0f;
 
-    // Where the last non-negative delay put the read point; a line starts reading at 0.
+    // Where the last non-negative delay request put the read point; a line starts reading at 0.
+    float requestedDelay = -1.0f;
     int delayWhole = 0;
     float delayFraction = 0.0f;
 
