@@ -92,9 +92,8 @@ class Player
 public:
     Player (juce::AudioPluginInstance& instanceToPlay, int seed)
         : instance (instanceToPlay),
-          buffer (juce::jmax (instanceToPlay.getTotalNumInputChannels(),
-                              instanceToPlay.getTotalNumOutputChannels()),
-                  largestBlockSize),
+          numOutputs (instanceToPlay.getTotalNumOutputChannels()),
+          buffer (juce::jmax (instanceToPlay.getTotalNumInputChannels(), numOutputs), largestBlockSize),
           random (seed)
     {
     }
@@ -127,7 +126,7 @@ public:
         }
 
         instance.processBlock (block, midi);
-        return watch.check (block, instance.getTotalNumOutputChannels());
+        return watch.check (block, numOutputs);
     }
 
     /** Plays blocks of one size for about the given time at the given rate; returns the output's peak. */
@@ -145,6 +144,7 @@ public:
 
 private:
     juce::AudioPluginInstance& instance;
+    const int numOutputs; // the layout stays as it is while a player plays
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     juce::Random random;
