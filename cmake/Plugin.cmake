@@ -1,6 +1,8 @@
 # The plug-in itself: one shared-code library and the VST3, LV2 and standalone wrappers around it.
 set(TOLM_LV2_URI "https://plugins.orvale.audio/tolm")
 
+include(cmake/PatchVst3Wrapper.cmake)
+
 juce_add_plugin(Tolm
     PRODUCT_NAME "Tolm"
     VERSION 1.1
