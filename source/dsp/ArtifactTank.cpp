@@ -93,77 +93,106 @@ float ArtifactTank::processChannel (int channel, float x) noexcept
     if (channel == 0)
     {
         currentDepth = modDepth.getNextValue();
-        const auto y = runLoop<0> (x);
+        const auto lfo = nextLfo<0>();
+        const auto y = runLoop<0> (x, lfo, currentDepth * tension);
         makeNoise();
-        closeLoop<0> (y);
-        return colour<0> (y);
+        feedback[0] = nextLoopGain<0>() * y;
+        return tone<0> (drive (y));
     }
 
-    const auto y = runLoop<1> (x);
-    closeLoop<1> (y);
-    return colour<1> (y);
+    const auto lfo = nextLfo<1>();
+    const auto y = runLoop<1> (x, lfo, currentDepth * tension);
+    feedback[1] = nextLoopGain<1>() * y;
+    return tone<1> (drive (y));
 }
 
 void ArtifactTank::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    // First the loops, whose feedback ties every sample to the one before, with both channels
-    // side by side; then drive and tone over the whole block, where each step only depends on
-    // its own filter's state. Each piece of state still sees the same values in the same order.
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+    {
+        const auto length = std::min (maxChunkLength, numSamples - start);
+        processChunk (left + start, right + start, static_cast<std::size_t> (length));
+    }
+}
+
+void ArtifactTank::processChunk (float* left, float* right, std::size_t length) noexcept
+{
+    // What the loops read but do not influence comes first: modulation and the loop gains. Then
+    // the loops, whose feedback ties every sample to the one before, with both channels side by
+    // side; then drive and tone. Each piece of state still sees its own values in the same order.
+    auto& [leftLfo, rightLfo] = chunkLfo;
+    auto& [leftGain, rightGain] = chunkLoopGain;
+
+    for (std::size_t i = 0; i < length; ++i)
     {
         currentDepth = modDepth.getNextValue();
-        const auto yLeft = runLoop<0> (left[i]);
-        const auto yRight = runLoop<1> (right[i]);
+        chunkModulation[i] = currentDepth * tension;
+        leftLfo[i] = nextLfo<0>();
+        rightLfo[i] = nextLfo<1>();
         makeNoise();
-        closeLoop<0> (yLeft);
-        closeLoop<1> (yRight);
+        leftGain[i] = nextLoopGain<0>();
+        rightGain[i] = nextLoopGain<1>();
+    }
+
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const auto yLeft = runLoop<0> (left[i], leftLfo[i], chunkModulation[i]);
+        const auto yRight = runLoop<1> (right[i], rightLfo[i], chunkModulation[i]);
+        feedback[0] = leftGain[i] * yLeft;
+        feedback[1] = rightGain[i] * yRight;
         left[i] = yLeft;
         right[i] = yRight;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    if (driveMode != static_cast<int> (DriveMode::Press))
     {
-        left[i] = colour<0> (left[i]);
-        right[i] = colour<1> (right[i]);
+        driveShaper.process (left, static_cast<int> (length));
+        driveShaper.process (right, static_cast<int> (length));
+    }
+
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        left[i] = tone<0> (left[i]);
+        right[i] = tone<1> (right[i]);
     }
 }
 
 template <int channel>
-float ArtifactTank::runLoop (float x) noexcept
+float ArtifactTank::nextLfo() noexcept
 {
-    constexpr auto c = static_cast<std::size_t> (channel);
-    auto& loop = stages[c];
-
-    const auto y1 = loop[0].process (x + feedback[c]);
-
     // Without spread the right channel follows the left one's modulation exactly; the left
     // channel has moved its oscillator on already.
-    const auto lfo = (channel == 0 || spread != 0.0f) ? osc[c].next() : osc[0].peek();
-    const auto y2 = loop[1].processModulated (y1, lfo, currentDepth * tension);
+    return (channel == 0 || spread != 0.0f) ? osc[channel].next() : osc[0].peek();
+}
+
+template <int channel>
+float ArtifactTank::nextLoopGain() noexcept
+{
+    const auto gain =
+        std::max (std::min (noiseTerm (channel) * volatility + feedbackBase, maximumLoopGain), 0.0f);
+    loopGain[channel] = gain;
+    return gain;
+}
+
+template <int channel>
+float ArtifactTank::runLoop (float x, float lfo, float modulation) noexcept
+{
+    auto& loop = stages[channel];
+    const auto y1 = loop[0].process (x + feedback[channel]);
+    const auto y2 = loop[1].processModulated (y1, lfo, modulation);
     return loop[2].process (y2);
 }
 
-template <int channel>
-void ArtifactTank::closeLoop (float y) noexcept
+float ArtifactTank::drive (float y) const noexcept
 {
-    constexpr auto c = static_cast<std::size_t> (channel);
-    const auto gain =
-        std::max (std::min (noiseTerm (channel) * volatility + feedbackBase, maximumLoopGain), 0.0f);
-    loopGain[c] = gain;
-    feedback[c] = gain * y;
+    return driveMode != static_cast<int> (DriveMode::Press) ? driveShaper.process (y) : y;
 }
 
 template <int channel>
-float ArtifactTank::colour (float y) noexcept
+float ArtifactTank::tone (float y) noexcept
 {
-    constexpr auto c = static_cast<std::size_t> (channel);
-    auto out = y;
-
-    if (driveMode != static_cast<int> (DriveMode::Press))
-        out = driveShaper.process (y);
-
-    out = static_cast<float> (lowShelf[c].processSample (out));
-    return static_cast<float> (highToneFilter[c].processSample (out));
+    const auto out = static_cast<float> (lowShelf[channel].processSample (y));
+    return static_cast<float> (highToneFilter[channel].processSample (out));
 }
 
 void ArtifactTank::makeNoise() noexcept

@@ -80,14 +80,20 @@ public:
     }
 
 private:
-    // One channel's sample in three steps: through the loop (reading the current depth), the
-    // loop gain and feedback (after makeNoise()), and the drive and tone of what leaves.
+    // One channel's sample in steps: the modulation and loop gain it needs (the right channel's
+    // after the left one's, the gain after makeNoise()), the loop, and the drive and tone of what
+    // leaves it.
     template <int channel>
-    float runLoop (float x) noexcept;
+    float nextLfo() noexcept;
     template <int channel>
-    void closeLoop (float y) noexcept;
+    float nextLoopGain() noexcept;
     template <int channel>
-    float colour (float y) noexcept;
+    float runLoop (float x, float lfo, float modulation) noexcept;
+    float drive (float y) const noexcept;
+    template <int channel>
+    float tone (float y) noexcept;
+
+    void processChunk (float* left, float* right, std::size_t length) noexcept;
 
     float stageDelayMs (int channel, int stage) const noexcept;
     void updateDelays() noexcept;
@@ -126,6 +132,12 @@ private:
     // What the noise integrator keeps of itself from one sample to the next.
     double noiseLeak = 0.0;
     RandomGenerator random{noiseSeed};
+
+    // Per-sample values a chunk's loops read: the modulation amount, each channel's oscillator
+    // value and loop gain.
+    static constexpr int maxChunkLength = 64;
+    std::array<float, maxChunkLength> chunkModulation{};
+    std::array<std::array<float, maxChunkLength>, 2> chunkLfo{}, chunkLoopGain{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtifactTank)
 };

@@ -53,28 +53,60 @@ public:
 
     float process (float x) const noexcept
     {
-        auto y = x;
+        if (mode == static_cast<int> (DriveMode::Shred))
+            return mixed (fadesIn ? fadeIn (shred (x), x) : shred (x), x);
 
+        if (mode == static_cast<int> (DriveMode::Rend))
+            return mixed (rend (x), x);
+
+        return mixed (x, x);
+    }
+
+    /** process() on every sample of a block, in place. */
+    void process (float* samples, int numSamples) const noexcept
+    {
+        // The branches are settled for the whole block, so each loop is free of them and the
+        // compiler can run it several samples at a time.
         if (mode == static_cast<int> (DriveMode::Shred))
         {
-            const auto u = std::clamp (gain * x, -1.0f, 1.0f);
-            // The small square term tilts the curve: positive peaks land higher than negative ones.
-            const auto shaped = 0.7f * (1.446f * u + (-0.533f * u * u * u + 0.01503f * u * u));
-            y = makeUp * shaped;
-
             if (fadesIn)
-                y = y * weight + dryWeight * x;
+                forEach (samples, numSamples, [this] (float x) { return mixed (fadeIn (shred (x), x), x); });
+            else
+                forEach (samples, numSamples, [this] (float x) { return mixed (shred (x), x); });
         }
         else if (mode == static_cast<int> (DriveMode::Rend))
         {
-            if (x > -deadZone && x < deadZone)
-                y = 0.0f;
+            forEach (samples, numSamples, [this] (float x) { return mixed (rend (x), x); });
         }
-
-        return mix * y + dryMix * x;
+        else
+        {
+            forEach (samples, numSamples, [this] (float x) { return mixed (x, x); });
+        }
     }
 
 private:
+    float shred (float x) const noexcept
+    {
+        const auto u = std::clamp (gain * x, -1.0f, 1.0f);
+        // The small square term tilts the curve: positive peaks land higher than negative ones.
+        const auto shaped = 0.7f * (1.446f * u + (-0.533f * u * u * u + 0.01503f * u * u));
+        return makeUp * shaped;
+    }
+
+    float fadeIn (float y, float x) const noexcept { return y * weight + dryWeight * x; }
+
+    // Both comparisons always run, so the compiler can process several samples at once.
+    float rend (float x) const noexcept { return (x > -deadZone) & (x < deadZone) ? 0.0f : x; }
+
+    float mixed (float y, float x) const noexcept { return mix * y + dryMix * x; }
+
+    template <typename Function>
+    static void forEach (float* samples, int numSamples, Function&& function) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = function (samples[i]);
+    }
+
     int mode = static_cast<int> (DriveMode::Shred);
     float gain = 1.0f, makeUp = 1.0f, weight = 0.0f, dryWeight = 1.0f, deadZone = 0.0f;
     bool fadesIn = true;

@@ -485,7 +485,12 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
 
     const auto pressOnWet = driveMode == (int) DriveMode::Press && driveSignal == 0;
     const auto pressOnSum = driveMode == (int) DriveMode::Press && driveSignal == 1;
-    const auto driveOnDry = driveSignal == 1 && driveMode != (int) DriveMode::Press;
+
+    if (driveSignal == 1 && driveMode != (int) DriveMode::Press)
+    {
+        dryDrive.process (dryL.data(), numSamples);
+        dryDrive.process (dryR.data(), numSamples);
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -518,14 +523,8 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
 
         levelDetector.process ((std::abs (wL) + std::abs (wR)) * 0.5f);
 
-        auto dL = dryL[(size_t) i];
-        auto dR = dryR[(size_t) i];
-
-        if (driveOnDry)
-        {
-            dL = dryDrive.process (dL);
-            dR = dryDrive.process (dR);
-        }
+        const auto dL = dryL[(size_t) i];
+        const auto dR = dryR[(size_t) i];
 
         dryPanGains.update (pd);
         wetPanGains.update (pw);
