@@ -1,5 +1,7 @@
 #include "PresetBrowser.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -112,7 +114,7 @@ void PresetBrowser::addFolder (juce::PopupMenu& menu, const juce::File& folder, 
         addFolder (subMenu, subFolder, openFolders);
         openFolders.removeString (realPath);
 
-        menu.addSubMenu (PresetManager::makeValidText (subFolder.getFileName()), subMenu, true);
+        menu.addSubMenu (Utf8Text::makeValid (subFolder.getFileName()), subMenu, true);
     }
 }
 
@@ -138,11 +140,11 @@ void PresetBrowser::addPresetFiles (juce::PopupMenu& menu, const juce::File& fol
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.tolm;*.xml");
     sortByPathIgnoringCase (files);
 
-    const auto folderName = PresetManager::makeValidText (folder.getFileName());
+    const auto folderName = Utf8Text::makeValid (folder.getFileName());
 
     for (const auto& file : files)
     {
-        auto text = PresetManager::makeValidText (file.getFileNameWithoutExtension());
+        auto text = Utf8Text::makeValid (file.getFileNameWithoutExtension());
 
         if (stripPrefixes)
             text = PresetManager::stripNumberPrefix (text);

@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "Utf8Text.h"
 #include "XmlFileReader.h"
 #include "dsp/ParameterIds.h"
 
@@ -54,49 +55,10 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, juce::F
 {
 }
 
-juce::String PresetManager::makeValidText (const juce::String& text)
-{
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8());
-    const auto size = text.getNumBytesAsUTF8();
-
-    if (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) size))
-        return text;
-
-    juce::String valid;
-    valid.preallocateBytes (size * 3 + 1);
-
-    for (size_t i = 0; i < size;)
-    {
-        const auto lead = bytes[i];
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-        auto codePoint = (juce::juce_wchar) (length == 1 ? lead : lead & (0x7f >> length));
-        bool complete = length > 0 && i + (size_t) length <= size;
-
-        for (int k = 1; complete && k < length; ++k)
-        {
-            complete = (bytes[i + (size_t) k] & 0xc0) == 0x80;
-            codePoint = (codePoint << 6) | (bytes[i + (size_t) k] & 0x3f);
-        }
-
-        if (complete && codePoint <= 0x10ffff && (codePoint < 0xd800 || codePoint > 0xdfff))
-        {
-            valid << juce::String::charToString (codePoint);
-            i += (size_t) length;
-        }
-        else
-        {
-            valid << juce::String::charToString ((juce::juce_wchar) 0xfffd);
-            ++i;
-        }
-    }
-
-    return valid;
-}
-
 juce::String PresetManager::stripNumberPrefix (const juce::String& name)
 {
     // juce::String indexes characters, not bytes, so a multi-byte first character is never split.
-    const auto text = makeValidText (name);
+    const auto text = Utf8Text::makeValid (name);
 
     if (text.substring (0, 2).containsOnly ("0123456789 "))
         return text.substring (3);
@@ -127,7 +89,7 @@ void PresetManager::loadPreset (const juce::File& file)
     setPresetName (file.getFileNameWithoutExtension());
 
     // The whole folder name, as the menu compares it: "Vol. 2" must not turn into "Vol".
-    presetFolder = makeValidText (file.getParentDirectory().getFileName());
+    presetFolder = Utf8Text::makeValid (file.getParentDirectory().getFileName());
 }
 
 bool PresetManager::applyParameters (juce::XmlElement& params)

@@ -22,11 +22,6 @@ public:
         is always valid text. */
     static juce::String stripNumberPrefix (const juce::String& name);
 
-    /** The text with every byte sequence that is not UTF-8 replaced by U+FFFD. File names and
-        hosts' states can hold such bytes, and the framework's strings run past their end when
-        stepping over the characters of one. */
-    static juce::String makeValidText (const juce::String& text);
-
     /** Stores the name after the number-prefix rule. */
     void setPresetName (const juce::String& name);
 

@@ -1,5 +1,7 @@
 #include "XmlFileReader.h"
 
+#include "Utf8Text.h"
+
 #include <filesystem>
 
 std::unique_ptr<juce::XmlElement> XmlFileReader::read (const juce::File& file)
@@ -20,9 +22,8 @@ std::unique_ptr<juce::XmlElement> XmlFileReader::read (const juce::File& file)
     if ((juce::int64) in.readIntoMemoryBlock (bytes, (ssize_t) (maximumBytes + 1)) > maximumBytes)
         return {};
 
-    // The framework keeps bytes that are not UTF-8 as they are, and stepping over the characters
-    // of such a string can run past its end. Our files are UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+    // Our files are UTF-8, and the framework's strings are only safe with well-formed text.
+    if (! Utf8Text::isValid (bytes.getData(), bytes.getSize()))
         return {};
 
     const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());

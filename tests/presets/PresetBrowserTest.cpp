@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 #include "presets/PresetBrowser.h"
+#include "presets/Utf8Text.h"
 
 #include <map>
 
@@ -367,7 +368,7 @@ TEST_F (PresetBrowserTest, NamesThatAreNotUtf8AreShownWithReplacements)
     // valid text with a replacement character for the broken byte.
     const auto& text = items[1].second;
     EXPECT_TRUE (text.startsWith ("Bad" + juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd")))) << text;
-    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+    EXPECT_TRUE (Utf8Text::isValid (text));
 
     browser.menuItemChosen (items[1].first);
     EXPECT_EQ (loadedMarker(), 83);

@@ -1,7 +1,9 @@
 #include "PresetTestSupport.h"
 #include "presets/PresetManager.h"
+#include "presets/Utf8Text.h"
 #include "presets/XmlFileReader.h"
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace
@@ -284,16 +286,17 @@ TEST (PresetNames, NumberPrefixRule)
     {
         const auto stripped = PresetManager::stripNumberPrefix (name);
         EXPECT_EQ (stripped, expected) << name;
-        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (stripped.toRawUTF8(), (int) stripped.getNumBytesAsUTF8()));
+        EXPECT_TRUE (Utf8Text::isValid (stripped));
     }
 
     // Bytes that are not UTF-8, as file names and hosts' states can hold, come out as U+FFFD.
-    const auto raw = [] (const char* bytes) { return juce::String (juce::CharPointer_UTF8 (bytes)); };
+    const auto raw = [] (const char* bytes) { return juce::String::fromUTF8 (bytes, (int) std::strlen (bytes)); };
     const juce::String replacement = juce::CharPointer_UTF8 ("\xef\xbf\xbd");
     EXPECT_EQ (PresetManager::stripNumberPrefix (raw ("01 Bad\xd1")), "Bad" + replacement);
     EXPECT_EQ (PresetManager::stripNumberPrefix (raw ("0\xd1")), "0" + replacement);
     EXPECT_EQ (PresetManager::stripNumberPrefix (raw ("\xff\xfe Owl")), replacement + replacement + " Owl");
-    EXPECT_EQ (PresetManager::makeValidText (raw ("\xe2\x82")), replacement + replacement);
+    EXPECT_EQ (Utf8Text::makeValid (raw ("\xe2\x82")), replacement + replacement);
+    EXPECT_EQ (Utf8Text::makeValid (raw ("\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80 x")).length(), 11); // overlong, surrogate, too large
 
     // The rule strips again whenever a name still starts with two digits.
     EXPECT_EQ (PresetManager::stripNumberPrefix (PresetManager::stripNumberPrefix ("01 12 Monkeys")), "Monkeys");
