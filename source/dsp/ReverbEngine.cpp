@@ -18,6 +18,17 @@ float steepCurve (float x)
     return std::pow (10.0f, 2.0f * x - 2.0f) - 0.01f;
 }
 
+// The next values of a smoother for a chunk; a settled one gives its target, as getNextValue() would.
+template <size_t size>
+void nextValues (juce::SmoothedValue<float>& smoother, std::array<float, size>& values, int numSamples) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values.begin(), values.begin() + numSamples, smoother.getTargetValue());
+    else
+        for (int i = 0; i < numSamples; ++i)
+            values[(size_t) i] = smoother.getNextValue();
+}
+
 // Not the square root of two: the centre position gives a gain of 1.00015 on each side.
 constexpr float panLaw = 1.4144272f;
 constexpr float outputLimit = 3.0f;
@@ -436,24 +447,33 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
 
     // Each stage runs over the whole chunk. Every smoother, detector, line and filter still sees
     // its own values in the same order; only their turns interleave differently.
+
+    // Coefficients and tone filters follow their controls only while they glide, and then the
+    // chunk is a single sample: this is the moment before the tank's sample.
+    if (sparsityAmount.isSmoothing())
+        setTankDiffusion (sparsityAmount.getNextValue());
+
+    if (lowToneAmount.isSmoothing())
+        updateTankLowTone (lowToneAmount.getNextValue());
+
+    if (highToneAmount.isSmoothing())
+        updateTankHighTone (highToneAmount.getNextValue());
+
+    nextValues (inputGain, inputGains, numSamples);
+
+    // A settled ratio gives one slope for the whole chunk.
+    const auto ratioMoves = duckRatio.isSmoothing();
+    auto slope = 1.0f - 1.0f / duckRatio.getTargetValue();
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto gIn = inputGain.getNextValue();
-        const auto ratio = duckRatio.getNextValue();
+        const auto gIn = inputGains[(size_t) i];
 
-        // Coefficients and tone filters follow their controls only while they glide.
-        if (sparsityAmount.isSmoothing())
-            setTankDiffusion (sparsityAmount.getNextValue());
-
-        if (lowToneAmount.isSmoothing())
-            updateTankLowTone (lowToneAmount.getNextValue());
-
-        if (highToneAmount.isSmoothing())
-            updateTankHighTone (highToneAmount.getNextValue());
+        if (ratioMoves)
+            slope = 1.0f - 1.0f / duckRatio.getNextValue();
 
         // Ducking follows the raw input, before the input gain. At ratio 1 the gain is exactly 1.
         const auto envelope = (duckDetector[0].process (left[i]) + duckDetector[1].process (right[i])) * 0.5f;
-        const auto slope = 1.0f - 1.0f / ratio;
         auto duckGain = 1.0f;
 
         if (slope != 0.0f)
@@ -492,12 +512,28 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
         dryDrive.process (dryR.data(), numSamples);
     }
 
+    nextValues (outputGain, outputGains, numSamples);
+    nextValues (mix, mixes, numSamples);
+
+    // Settled pan positions need their gains worked out once.
+    const auto panning = dryPan.isSmoothing() || wetPan.isSmoothing();
+
+    if (! panning)
+    {
+        dryPanGains.update (dryPan.getTargetValue());
+        wetPanGains.update (wetPan.getTargetValue());
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto gOut = outputGain.getNextValue();
-        const auto m = mix.getNextValue();
-        const auto pd = dryPan.getNextValue();
-        const auto pw = wetPan.getNextValue();
+        const auto gOut = outputGains[(size_t) i];
+        const auto m = mixes[(size_t) i];
+
+        if (panning)
+        {
+            dryPanGains.update (dryPan.getNextValue());
+            wetPanGains.update (wetPan.getNextValue());
+        }
 
         auto wL = wetL[(size_t) i];
         auto wR = wetR[(size_t) i];
@@ -525,9 +561,6 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
 
         const auto dL = dryL[(size_t) i];
         const auto dR = dryR[(size_t) i];
-
-        dryPanGains.update (pd);
-        wetPanGains.update (pw);
 
         auto outL = (1.0f - m) * dryPanGains.left * dL + m * wetPanGains.left * wL;
         auto outR = (1.0f - m) * dryPanGains.right * dR + m * wetPanGains.right * wR;

@@ -125,10 +125,10 @@ private:
     PanGains dryPanGains, wetPanGains;
 
     // What passes between the stages of a chunk: the dry signal after the input gain, the wet
-    // one (the tank's input, then its output) and the ducking gain.
+    // one (the tank's input, then its output), the ducking gain and the smoothed gains.
     static constexpr int chunkSize = 64;
     std::array<std::array<float, chunkSize>, 2> dry {}, wet {};
-    std::array<float, chunkSize> duckGains {}, silentRight {};
+    std::array<float, chunkSize> duckGains {}, inputGains {}, outputGains {}, mixes {}, silentRight {};
 
     EnvelopeDetector levelDetector;
     std::atomic<float> wetLevel { -96.0f };
