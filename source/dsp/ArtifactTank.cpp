@@ -96,13 +96,15 @@ float ArtifactTank::processChannel (int channel, float x) noexcept
         const auto lfo = nextLfo<0>();
         const auto y = runLoop<0> (x, lfo, currentDepth * tension);
         makeNoise();
-        feedback[0] = nextLoopGain<0>() * y;
+        loopGain[0] = loopGainFrom<0> (noiseValue[0], noiseValue[1]);
+        feedback[0] = loopGain[0] * y;
         return tone<0> (drive (y));
     }
 
     const auto lfo = nextLfo<1>();
     const auto y = runLoop<1> (x, lfo, currentDepth * tension);
-    feedback[1] = nextLoopGain<1>() * y;
+    loopGain[1] = loopGainFrom<1> (noiseValue[0], noiseValue[1]);
+    feedback[1] = loopGain[1] * y;
     return tone<1> (drive (y));
 }
 
@@ -117,9 +119,10 @@ void ArtifactTank::processBlock (float* left, float* right, int numSamples) noex
 
 void ArtifactTank::processChunk (float* left, float* right, std::size_t length) noexcept
 {
-    // What the loops read but do not influence comes first: modulation and the loop gains. Then
-    // the loops, whose feedback ties every sample to the one before, with both channels side by
-    // side; then drive and tone. Each piece of state still sees its own values in the same order.
+    // What the loops read but do not influence comes first: modulation, noise and the loop gains
+    // made from it. Then the loops, whose feedback ties every sample to the one before, with both
+    // channels side by side; then drive and tone. Each piece of state still sees its own values in
+    // the same order.
     auto& [leftLfo, rightLfo] = chunkLfo;
     auto& [leftGain, rightGain] = chunkLoopGain;
 
@@ -130,9 +133,20 @@ void ArtifactTank::processChunk (float* left, float* right, std::size_t length) 
         leftLfo[i] = nextLfo<0>();
         rightLfo[i] = nextLfo<1>();
         makeNoise();
-        leftGain[i] = nextLoopGain<0>();
-        rightGain[i] = nextLoopGain<1>();
+        leftGain[i] = noiseValue[0];
+        rightGain[i] = noiseValue[1];
     }
+
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const auto leftNoise = leftGain[i];
+        const auto rightNoise = rightGain[i];
+        leftGain[i] = loopGainFrom<0> (leftNoise, rightNoise);
+        rightGain[i] = loopGainFrom<1> (leftNoise, rightNoise);
+    }
+
+    if (length > 0)
+        loopGain = {leftGain[length - 1], rightGain[length - 1]};
 
     for (std::size_t i = 0; i < length; ++i)
     {
@@ -166,12 +180,11 @@ float ArtifactTank::nextLfo() noexcept
 }
 
 template <int channel>
-float ArtifactTank::nextLoopGain() noexcept
+float ArtifactTank::loopGainFrom (float leftNoise, float rightNoise) const noexcept
 {
-    const auto gain =
-        std::max (std::min (noiseTerm (channel) * volatility + feedbackBase, maximumLoopGain), 0.0f);
-    loopGain[channel] = gain;
-    return gain;
+    return std::max (std::min (noiseTerm<channel> (leftNoise, rightNoise) * volatility + feedbackBase,
+                               maximumLoopGain),
+                     0.0f);
 }
 
 template <int channel>
@@ -207,14 +220,15 @@ void ArtifactTank::makeNoise() noexcept
     }
 }
 
-float ArtifactTank::noiseTerm (int channel) const noexcept
+template <int channel>
+float ArtifactTank::noiseTerm (float leftNoise, float rightNoise) const noexcept
 {
     if (widthRaw < widthThreshold)
-        return noiseValue[0] * noiseScale;
+        return leftNoise * noiseScale;
 
     // Each channel hears mostly its own noise and, as the width falls, more of the other's.
-    const auto own = static_cast<double> (noiseValue[channel == 0 ? 0 : 1]);
-    const auto other = static_cast<double> (noiseValue[channel == 0 ? 1 : 0]);
+    const auto own = static_cast<double> (channel == 0 ? leftNoise : rightNoise);
+    const auto other = static_cast<double> (channel == 0 ? rightNoise : leftNoise);
 
     return static_cast<float> (other * otherNoiseWeight * 0.5 * static_cast<double> (noiseScale) +
                                ownNoiseFactor * own);

@@ -86,7 +86,7 @@ private:
     template <int channel>
     float nextLfo() noexcept;
     template <int channel>
-    float nextLoopGain() noexcept;
+    float loopGainFrom (float leftNoise, float rightNoise) const noexcept;
     template <int channel>
     float runLoop (float x, float lfo, float modulation) noexcept;
     float drive (float y) const noexcept;
@@ -100,7 +100,8 @@ private:
     void makeNoise() noexcept;
     void setNoiseLeak (float control) noexcept;
     void updateNoiseWeights (float widthTerm) noexcept;
-    float noiseTerm (int channel) const noexcept;
+    template <int channel>
+    float noiseTerm (float leftNoise, float rightNoise) const noexcept;
 
     static constexpr std::uint32_t noiseSeed = 0x41525446;
     static constexpr std::uint32_t leftOscSeed = 0x41525431;
@@ -134,7 +135,7 @@ private:
     RandomGenerator random{noiseSeed};
 
     // Per-sample values a chunk's loops read: the modulation amount, each channel's oscillator
-    // value and loop gain.
+    // value and loop gain (first the noise it is made from).
     static constexpr int maxChunkLength = 64;
     std::array<float, maxChunkLength> chunkModulation{};
     std::array<std::array<float, maxChunkLength>, 2> chunkLfo{}, chunkLoopGain{};
