@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 /** The `driveMode` choices. The numbers are parameter values, so they never change. */
@@ -54,7 +55,10 @@ public:
     float process (float x) const noexcept
     {
         if (mode == static_cast<int> (DriveMode::Shred))
-            return mixed (fadesIn ? fadeIn (shred (x), x) : shred (x), x);
+        {
+            const auto y = shape (clip (x));
+            return mixed (fadesIn ? fadeIn (y, x) : y, x);
+        }
 
         if (mode == static_cast<int> (DriveMode::Rend))
             return mixed (rend (x), x);
@@ -69,25 +73,45 @@ public:
         // compiler can run it several samples at a time.
         if (mode == static_cast<int> (DriveMode::Shred))
         {
-            if (fadesIn)
-                forEach (samples, numSamples, [this] (float x) { return mixed (fadeIn (shred (x), x), x); });
-            else
-                forEach (samples, numSamples, [this] (float x) { return mixed (shred (x), x); });
+            // Clipping and the curve in separate loops: together the compiler would branch.
+            for (int start = 0; start < numSamples; start += shredStride)
+            {
+                const auto length = std::min (shredStride, numSamples - start);
+                auto* const x = samples + start;
+                std::array<float, shredStride> clipped;
+
+                for (int i = 0; i < length; ++i)
+                    clipped[(size_t) i] = clip (x[i]);
+
+                if (fadesIn)
+                {
+                    for (int i = 0; i < length; ++i)
+                        x[i] = mixed (fadeIn (shape (clipped[(size_t) i]), x[i]), x[i]);
+                }
+                else
+                {
+                    for (int i = 0; i < length; ++i)
+                        x[i] = mixed (shape (clipped[(size_t) i]), x[i]);
+                }
+            }
         }
         else if (mode == static_cast<int> (DriveMode::Rend))
         {
-            forEach (samples, numSamples, [this] (float x) { return mixed (rend (x), x); });
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = mixed (rend (samples[i]), samples[i]);
         }
         else
         {
-            forEach (samples, numSamples, [this] (float x) { return mixed (x, x); });
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = mixed (samples[i], samples[i]);
         }
     }
 
 private:
-    float shred (float x) const noexcept
+    float clip (float x) const noexcept { return std::clamp (gain * x, -1.0f, 1.0f); }
+
+    float shape (float u) const noexcept
     {
-        const auto u = std::clamp (gain * x, -1.0f, 1.0f);
         // The small square term tilts the curve: positive peaks land higher than negative ones.
         const auto shaped = 0.7f * (1.446f * u + (-0.533f * u * u * u + 0.01503f * u * u));
         return makeUp * shaped;
@@ -100,12 +124,7 @@ private:
 
     float mixed (float y, float x) const noexcept { return mix * y + dryMix * x; }
 
-    template <typename Function>
-    static void forEach (float* samples, int numSamples, Function&& function) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = function (samples[i]);
-    }
+    static constexpr int shredStride = 16;
 
     int mode = static_cast<int> (DriveMode::Shred);
     float gain = 1.0f, makeUp = 1.0f, weight = 0.0f, dryWeight = 1.0f, deadZone = 0.0f;
