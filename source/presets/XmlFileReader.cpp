@@ -22,11 +22,16 @@ std::unique_ptr<juce::XmlElement> XmlFileReader::read (const juce::File& file)
     if ((juce::int64) in.readIntoMemoryBlock (bytes, (ssize_t) (maximumBytes + 1)) > maximumBytes)
         return {};
 
-    // Our files are UTF-8, and the framework's strings are only safe with well-formed text.
-    if (! Utf8Text::isValid (bytes.getData(), bytes.getSize()))
+    return parse (bytes.getData(), bytes.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> XmlFileReader::parse (const void* data, size_t numBytes)
+{
+    // Our documents are UTF-8, and the framework's strings are only safe with well-formed text.
+    if (data == nullptr || ! Utf8Text::isValid (data, numBytes))
         return {};
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto text = juce::String::createStringFromData (data, (int) numBytes);
 
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return {};

@@ -18,4 +18,7 @@ struct XmlFileReader
     /** The document's root element, or nothing when the path is not a regular file of at most
         maximumBytes, or its text is not UTF-8 XML without a DTD and processing instructions. */
     static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+    /** The same checks for text that arrives in memory, such as a host's saved state. */
+    static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
 };

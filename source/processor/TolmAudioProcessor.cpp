@@ -1,4 +1,7 @@
 #include "TolmAudioProcessor.h"
+#include "presets/XmlFileReader.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -8,6 +11,7 @@ const juce::Identifier folderAttribute { "Folder" };
 const juce::Identifier versionAttribute { "AppVersion" };
 
 constexpr double appVersion = 1.1;
+constexpr juce::uint32 xmlEnvelopeMagic = 0x21324356; // "VC2!", as copyXmlToBinary writes it
 constexpr double tailSeconds = 30.0;
 } // namespace
 
@@ -130,7 +134,22 @@ void TolmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TolmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The framework's envelope: magic number, text length, text. It is unwrapped here rather than
+    // with getXmlFromBinary so that the text passes the same checks as the files we read: the
+    // framework's parser hangs on some processing instructions and its strings overrun on broken
+    // UTF-8, and a project file is outside input like any other.
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlEnvelopeMagic)
+        return;
+
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (textLength <= 0)
+        return;
+
+    // The text ends at the block's end or at its terminating zero, whichever comes first.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = (size_t) juce::jmin (sizeInBytes - 8, textLength);
+    const auto xml = XmlFileReader::parse (text, (size_t) (std::find (text, text + available, '\0') - text));
 
     // Anything that is not one of our blocks leaves the current state alone.
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))

@@ -167,6 +167,9 @@ TEST_F (StateFixture, ForeignOrBrokenBlocksChangeNothing)
         { "truncated XML", wrap (paramsDocument ("").substring (0, 60)) },
         { "another root tag", wrap (paramsDocument ("Preset=\"X\" Folder=\"Y\"", "Tolm")) },
         { "raw XML without the envelope", juce::MemoryBlock (paramsDocument ("").toRawUTF8(), 80) },
+        // The framework's parser never returns from a processing instruction followed by text.
+        { "processing instruction inside the root", wrap ("<Params Preset=\"X\"><?x?>text<PARAM id=\"dryWet\" value=\"5\"/></Params>") },
+        { "a document type", wrap ("<!DOCTYPE Params [<!ENTITY a \"aaaa\">]><Params Preset=\"&a;\"/>") },
     };
 
     for (const auto& c : cases)
@@ -176,9 +179,32 @@ TEST_F (StateFixture, ForeignOrBrokenBlocksChangeNothing)
         expectUnchanged (before);
     }
 
+    // Broken UTF-8 (an overlong encoding and a stray continuation byte) in an attribute.
+    {
+        juce::String text ("<Params Preset=\"Xx\" Folder=\"Yy\"><PARAM id=\"dryWet\" value=\"5\"/></Params>");
+        auto block = wrap (text);
+        auto* bytes = static_cast<unsigned char*> (block.getData());
+        bytes[8 + 16] = 0xc0; // "Xx" becomes an overlong two-byte sequence
+        bytes[8 + 17] = 0x80;
+        bytes[8 + 28] = 0x9f; // a continuation byte with nothing before it
+        restore (processor, block);
+        expectUnchanged (before);
+    }
+
     // A null pointer with a size must not be read either.
     processor.setStateInformation (nullptr, 0);
     expectUnchanged (before);
+}
+
+TEST_F (StateFixture, ALengthFieldBeyondTheBlockIsCutAtItsEnd)
+{
+    // As the framework's own reader does: the text ends where the block ends.
+    auto block = wrap (paramsDocument ("Preset=\"Long\""));
+    static_cast<juce::uint32*> (block.getData())[1] = 0x7fffffff;
+    restore (processor, block);
+
+    EXPECT_EQ (processor.currentPresetName.get(), "Long");
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("dryWet")->load(), 77.0f);
 }
 
 TEST_F (StateFixture, MissingNameAndFolderGetTheirStandInsAndValuesStillRestore)
