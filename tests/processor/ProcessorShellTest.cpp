@@ -30,7 +30,9 @@ public:
 
 TEST (ProcessorShell, AnswersTheHostsQuestions)
 {
-    TolmAudioProcessor processor;
+    // Settings files that do not exist, so whatever this machine has saved cannot leak in.
+    const juce::File nowhere ("/nonexistent/tolm-test");
+    TolmAudioProcessor processor { ViewSettingsFile (nowhere.getChildFile ("machine.xml"), nowhere.getChildFile ("user.xml")) };
 
     EXPECT_EQ (processor.getName(), "Tolm");
     EXPECT_EQ (processor.getTailLengthSeconds(), 30.0);
@@ -103,20 +105,30 @@ TEST (ProcessorShell, MonoInputFeedsBothOutputSides)
 {
     TolmAudioProcessor processor;
     ASSERT_TRUE (processor.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    auto* dryWet = processor.parameters.getParameter ("dryWet");
+    dryWet->setValueNotifyingHost (0.0f); // dry only: what comes out is what went in, on both sides
     processor.prepareToPlay (48000.0, 64);
 
     juce::AudioBuffer<float> buffer (2, 64);
-    for (int i = 0; i < 64; ++i)
+    juce::MidiBuffer midi;
+
+    // The gains glide in over the first 20 ms after the first prepare.
+    for (int block = 0; block < 40; ++block)
     {
-        buffer.setSample (0, i, 0.25f);
-        buffer.setSample (1, i, 0.9f); // whatever the host left in the unused channel
+        for (int i = 0; i < 64; ++i)
+        {
+            buffer.setSample (0, i, 0.25f);
+            buffer.setSample (1, i, 0.9f); // whatever the host left in the unused channel
+        }
+
+        processor.processBlock (buffer, midi);
     }
 
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-
     for (int i = 0; i < 64; ++i)
+    {
         ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << "sample " << i;
+        ASSERT_NEAR (buffer.getSample (0, i), 0.25f * 1.00015f, 1.0e-6f);
+    }
 }
 
 TEST (ProcessorShell, EveryParameterChangeReachesTheListenerOnceWithItsRawValue)
