@@ -342,46 +342,58 @@ void ReverbEngine::PreDelayLine::setDelay (float delaySamples) noexcept
     weights[3] = d1 * d2 / 6.f;
 }
 
-void ReverbEngine::PreDelayLine::process (float inL, float inR, float delaySamples, float& outL, float& outR) noexcept
+void ReverbEngine::PreDelayLine::process (float* left, float* right, const float* delaySamples, int numSamples) noexcept
 {
     auto* const data = frames.data();
-    data[2 * position] = inL;
-    data[2 * position + 1] = inR;
 
-    if (position < guardFrames)
+    // Kept in locals: the compiler cannot tell the samples written from the members.
+    auto writePosition = position;
+    auto whole = delayWhole;
+    auto frac = fraction;
+    auto w = weights;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        data[2 * (size + position)] = inL;
-        data[2 * (size + position) + 1] = inR;
-    }
+        const auto inL = left[i];
+        const auto inR = right[i];
+        data[2 * writePosition] = inL;
+        data[2 * writePosition + 1] = inR;
 
-    // NaN and negative delays keep the previous read point.
-    if (delaySamples >= 0.0f)
-    {
-        juce::uint32 bits;
-        std::memcpy (&bits, &delaySamples, sizeof (bits));
-
-        if (bits != weightsDelayBits)
+        if (writePosition < guardFrames)
         {
-            setDelay (delaySamples);
-            weightsDelayBits = bits;
+            data[2 * (size + writePosition)] = inL;
+            data[2 * (size + writePosition) + 1] = inR;
         }
+
+        // NaN and negative delays keep the previous read point.
+        if (const auto delay = delaySamples[i]; delay >= 0.0f)
+        {
+            juce::uint32 bits;
+            std::memcpy (&bits, &delay, sizeof (bits));
+
+            if (bits != weightsDelayBits)
+            {
+                setDelay (delay);
+                weightsDelayBits = bits;
+                whole = delayWhole;
+                frac = fraction;
+                w = weights;
+            }
+        }
+
+        auto index = writePosition + whole;
+
+        if (index >= size)
+            index -= size;
+
+        const auto* const x = data + 2 * index;
+        left[i] = x[0] * w[0] + frac * (x[2] * w[1] + x[4] * w[2] + x[6] * w[3]);
+        right[i] = x[1] * w[0] + frac * (x[3] * w[1] + x[5] * w[2] + x[7] * w[3]);
+
+        writePosition = (writePosition == 0 ? size : writePosition) - 1;
     }
 
-    auto index = position + delayWhole;
-
-    if (index >= size)
-        index -= size;
-
-    const auto* const read = data + 2 * index;
-
-    for (int side = 0; side < 2; ++side)
-    {
-        const auto* const x = read + side;
-        const auto y = x[0] * weights[0] + fraction * (x[2] * weights[1] + x[4] * weights[2] + x[6] * weights[3]);
-        (side == 0 ? outL : outR) = y;
-    }
-
-    position = (position == 0 ? size : position) - 1;
+    position = writePosition;
 }
 
 //==============================================================================
@@ -498,8 +510,12 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
             iR = (0.5f + verbWidth) * dR + (0.5f - verbWidth) * dL;
         }
 
-        preDelayLine.process (iL, iR, preDelaySamples.getNextValue(), wetL[(size_t) i], wetR[(size_t) i]);
+        wetL[(size_t) i] = iL;
+        wetR[(size_t) i] = iR;
     }
+
+    nextValues (preDelaySamples, preDelays, numSamples);
+    preDelayLine.process (wetL.data(), wetR.data(), preDelays.data(), numSamples);
 
     processTank (wetL.data(), wetR.data(), numSamples);
 

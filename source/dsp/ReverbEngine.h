@@ -75,8 +75,9 @@ private:
         /** Sizes the line for the rate (this allocates) and clears it; the delay carries on. */
         void prepare (double sampleRate);
 
-        /** Writes one frame, then reads both sides at the given delay; a negative delay keeps the last one. */
-        void process (float inL, float inR, float delaySamples, float& outL, float& outR) noexcept;
+        /** For each sample, in place: writes the frame, then reads both sides at that sample's
+            delay. A negative delay keeps the last read point. */
+        void process (float* left, float* right, const float* delaySamples, int numSamples) noexcept;
 
     private:
         void setDelay (float delaySamples) noexcept;
@@ -128,7 +129,7 @@ private:
     // one (the tank's input, then its output), the ducking gain and the smoothed gains.
     static constexpr int chunkSize = 64;
     std::array<std::array<float, chunkSize>, 2> dry {}, wet {};
-    std::array<float, chunkSize> duckGains {}, inputGains {}, outputGains {}, mixes {}, silentRight {};
+    std::array<float, chunkSize> duckGains {}, inputGains {}, preDelays {}, outputGains {}, mixes {}, silentRight {};
 
     EnvelopeDetector levelDetector;
     std::atomic<float> wetLevel { -96.0f };
