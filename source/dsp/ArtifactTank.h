@@ -80,8 +80,8 @@ public:
     }
 
 private:
-    // One channel's sample in steps: the modulation and loop gain it needs (the right channel's
-    // after the left one's, the gain after makeNoise()), the loop, and the drive and tone of what
+    // One channel's sample in steps: its oscillator value (the right channel's after the left
+    // one's), its loop gain from both channels' noise, the loop, and the drive and tone of what
     // leaves it.
     template <int channel>
     float nextLfo() noexcept;
