@@ -16,6 +16,18 @@ rm -rf "$vst3_dir/Tolm.vst3" "$lv2_dir/Tolm.lv2"
 cp -r "$artefacts/VST3/Tolm.vst3" "$vst3_dir/"
 cp -r "$artefacts/LV2/Tolm.lv2" "$lv2_dir/"
 
+# The factory preset library goes into the machine-wide data folder the plug-in reads.
+data_root="$(cmake -L -N "$TOLM_BUILD" 2>/dev/null | sed -n 's/^TOLM_DATA_ROOT:PATH=//p')"
+data_root="${data_root:-/opt/Orvale/Tolm}"
+sudo=""
+if [ "$(id -u)" -ne 0 ] && [ ! -w "$(dirname "$data_root")" ]; then
+    sudo="sudo"
+fi
+$sudo mkdir -p "$data_root"
+$sudo rm -rf "$data_root/Presets"
+$sudo cp -r "$TOLM_ROOT/presets" "$data_root/Presets"
+$sudo chmod -R a+rX "$data_root"
+
 # A demo render through each reverberation network, to hear what was built.
 demo_dir="$TOLM_BUILD/demo"
 mkdir -p "$demo_dir"
@@ -28,4 +40,5 @@ done
 echo
 echo "Installed the VST3 plug-in:  $vst3_dir/Tolm.vst3"
 echo "Installed the LV2 plug-in:   $lv2_dir/Tolm.lv2"
+echo "Installed the preset library: $data_root/Presets"
 echo "Standalone app:              $artefacts/Standalone/Tolm"
