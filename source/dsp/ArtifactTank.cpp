@@ -171,24 +171,21 @@ void ArtifactTank::processChunk (float* left, float* right, std::size_t length) 
     }
 }
 
-template <int channel>
-float ArtifactTank::nextLfo() noexcept
+template <int channel> float ArtifactTank::nextLfo() noexcept
 {
     // Without spread the right channel follows the left one's modulation exactly; the left
     // channel has moved its oscillator on already.
     return (channel == 0 || spread != 0.0f) ? osc[channel].next() : osc[0].peek();
 }
 
-template <int channel>
-float ArtifactTank::loopGainFrom (float leftNoise, float rightNoise) const noexcept
+template <int channel> float ArtifactTank::loopGainFrom (float leftNoise, float rightNoise) const noexcept
 {
-    return std::max (std::min (noiseTerm<channel> (leftNoise, rightNoise) * volatility + feedbackBase,
-                               maximumLoopGain),
-                     0.0f);
+    return std::max (
+        std::min (noiseTerm<channel> (leftNoise, rightNoise) * volatility + feedbackBase, maximumLoopGain),
+        0.0f);
 }
 
-template <int channel>
-float ArtifactTank::runLoop (float x, float lfo, float modulation) noexcept
+template <int channel> float ArtifactTank::runLoop (float x, float lfo, float modulation) noexcept
 {
     auto& loop = stages[channel];
     const auto y1 = loop[0].process (x + feedback[channel]);
@@ -201,8 +198,7 @@ float ArtifactTank::drive (float y) const noexcept
     return driveMode != static_cast<int> (DriveMode::Press) ? driveShaper.process (y) : y;
 }
 
-template <int channel>
-float ArtifactTank::tone (float y) noexcept
+template <int channel> float ArtifactTank::tone (float y) noexcept
 {
     const auto out = static_cast<float> (lowShelf[channel].processSample (y));
     return static_cast<float> (highToneFilter[channel].processSample (out));
@@ -220,8 +216,7 @@ void ArtifactTank::makeNoise() noexcept
     }
 }
 
-template <int channel>
-float ArtifactTank::noiseTerm (float leftNoise, float rightNoise) const noexcept
+template <int channel> float ArtifactTank::noiseTerm (float leftNoise, float rightNoise) const noexcept
 {
     if (widthRaw < widthThreshold)
         return leftNoise * noiseScale;
@@ -254,14 +249,16 @@ void ArtifactTank::setNoiseLeak (float control) noexcept
 void ArtifactTank::setWidth (float rawArtifactVol2) noexcept
 {
     widthRaw = rawArtifactVol2;
-    updateNoiseWeights (rawArtifactVol2 < widthThreshold ? 0.0f : (rawArtifactVol2 - widthThreshold) * 1.1851852f);
+    updateNoiseWeights (rawArtifactVol2 < widthThreshold ? 0.0f
+                                                         : (rawArtifactVol2 - widthThreshold) * 1.1851852f);
 }
 
 void ArtifactTank::updateNoiseWeights (float widthTerm) noexcept
 {
     const auto w = static_cast<double> (widthTerm);
     otherNoiseWeight = 1.0 - w;
-    ownNoiseFactor = (0.5 * w + 1.0) * static_cast<double> (ownNoiseWeight) * static_cast<double> (noiseScale);
+    ownNoiseFactor =
+        (0.5 * w + 1.0) * static_cast<double> (ownNoiseWeight) * static_cast<double> (noiseScale);
 }
 
 void ArtifactTank::setTension (float oneMinusArtifactTension) noexcept

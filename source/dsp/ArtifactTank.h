@@ -83,15 +83,11 @@ private:
     // One channel's sample in steps: its oscillator value (the right channel's after the left
     // one's), its loop gain from both channels' noise, the loop, and the drive and tone of what
     // leaves it.
-    template <int channel>
-    float nextLfo() noexcept;
-    template <int channel>
-    float loopGainFrom (float leftNoise, float rightNoise) const noexcept;
-    template <int channel>
-    float runLoop (float x, float lfo, float modulation) noexcept;
+    template <int channel> float nextLfo() noexcept;
+    template <int channel> float loopGainFrom (float leftNoise, float rightNoise) const noexcept;
+    template <int channel> float runLoop (float x, float lfo, float modulation) noexcept;
     float drive (float y) const noexcept;
-    template <int channel>
-    float tone (float y) noexcept;
+    template <int channel> float tone (float y) noexcept;
 
     void processChunk (float* left, float* right, std::size_t length) noexcept;
 
@@ -100,8 +96,7 @@ private:
     void makeNoise() noexcept;
     void setNoiseLeak (float control) noexcept;
     void updateNoiseWeights (float widthTerm) noexcept;
-    template <int channel>
-    float noiseTerm (float leftNoise, float rightNoise) const noexcept;
+    template <int channel> float noiseTerm (float leftNoise, float rightNoise) const noexcept;
 
     static constexpr std::uint32_t noiseSeed = 0x41525446;
     static constexpr std::uint32_t leftOscSeed = 0x41525431;

@@ -81,17 +81,17 @@ public:
                 std::array<float, shredStride> clipped;
 
                 for (int i = 0; i < length; ++i)
-                    clipped[(size_t) i] = clip (x[i]);
+                    clipped[static_cast<std::size_t> (i)] = clip (x[i]);
 
                 if (fadesIn)
                 {
                     for (int i = 0; i < length; ++i)
-                        x[i] = mixed (fadeIn (shape (clipped[(size_t) i]), x[i]), x[i]);
+                        x[i] = mixed (fadeIn (shape (clipped[static_cast<std::size_t> (i)]), x[i]), x[i]);
                 }
                 else
                 {
                     for (int i = 0; i < length; ++i)
-                        x[i] = mixed (shape (clipped[(size_t) i]), x[i]);
+                        x[i] = mixed (shape (clipped[static_cast<std::size_t> (i)]), x[i]);
                 }
             }
         }

@@ -20,7 +20,8 @@ float steepCurve (float x)
 
 // The next values of a smoother for a chunk; a settled one gives its target, as getNextValue() would.
 template <size_t size>
-void nextValues (juce::SmoothedValue<float>& smoother, std::array<float, size>& values, int numSamples) noexcept
+void nextValues (juce::SmoothedValue<float>& smoother, std::array<float, size>& values,
+                 int numSamples) noexcept
 {
     if (! smoother.isSmoothing())
         std::fill (values.begin(), values.begin() + numSamples, smoother.getTargetValue());
@@ -342,7 +343,8 @@ void ReverbEngine::PreDelayLine::setDelay (float delaySamples) noexcept
     weights[3] = d1 * d2 / 6.f;
 }
 
-void ReverbEngine::PreDelayLine::process (float* left, float* right, const float* delaySamples, int numSamples) noexcept
+void ReverbEngine::PreDelayLine::process (float* left, float* right, const float* delaySamples,
+                                          int numSamples) noexcept
 {
     auto* const data = frames.data();
 

@@ -129,7 +129,8 @@ private:
     // one (the tank's input, then its output), the ducking gain and the smoothed gains.
     static constexpr int chunkSize = 64;
     std::array<std::array<float, chunkSize>, 2> dry {}, wet {};
-    std::array<float, chunkSize> duckGains {}, inputGains {}, preDelays {}, outputGains {}, mixes {}, silentRight {};
+    std::array<float, chunkSize> duckGains {}, inputGains {}, preDelays {}, outputGains {}, mixes {};
+    std::array<float, chunkSize> silentRight {};
 
     EnvelopeDetector levelDetector;
     std::atomic<float> wetLevel { -96.0f };
