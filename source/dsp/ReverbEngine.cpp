@@ -73,6 +73,8 @@ ReverbEngine::ReverbEngine()
 void ReverbEngine::prepare (double newSampleRate, int, const TolmParameters::Values& values)
 {
     artifact.prepare (newSampleRate);
+    mirror.prepare (newSampleRate);
+    rift.prepare (newSampleRate);
 
     sampleRate = newSampleRate;
     preDelayLine.prepare (newSampleRate);
@@ -168,7 +170,8 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             const auto l = 0.5f * std::log10 (e) + 1.0f;
             const auto f = 0.8f * l + 0.2f * e;
             artifact.setFeedbackBase (0.98f * f);
-            juce::ignoreUnused (l); // the Mirror decay (1.1 f) and Rift feedback (0.985 l) join with their tanks
+            mirror.setDecay (1.1f * f);
+            rift.setFeedbackGain (0.985f * l);
             break;
         }
         case TolmParameters::mode:
@@ -193,6 +196,8 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             verbWidth = x;
             const auto spread = (std::pow (10.0f, 2.0f * juce::jmin (2.0f * x, 1.0f) - 2.0f) - 0.01f) * 0.5f;
             artifact.setSpread (spread);
+            mirror.setSpread (spread);
+            rift.setSpread (spread);
             break;
         }
         case TolmParameters::dryPan:
@@ -219,6 +224,8 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
         {
             dryDrive.setDrive (x);
             artifact.setDrive (x);
+            mirror.setDrive (x);
+            rift.setDrive (x);
             const auto ratio = steepCurve (x) * 14.0f + 2.0f;
             for (auto& compressor : press)
                 compressor.setRatio (ratio);
@@ -228,6 +235,8 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             dryDrive.setMix (x);
             pressMix = x;
             artifact.setDriveMix (x);
+            mirror.setDriveMix (x);
+            rift.setDriveMix (x);
             for (auto& compressor : press)
                 compressor.setMix (x);
             break;
@@ -235,15 +244,21 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
             driveMode = (int) x;
             dryDrive.setMode (driveMode);
             artifact.setDriveMode (driveMode);
+            mirror.setDriveMode (driveMode);
+            rift.setDriveMode (driveMode);
             break;
         case driveSig:
             driveSignal = (int) x;
             break;
         case mod:
             artifact.setModDepth (x);
+            mirror.setModDepth (x);
+            rift.setModDepth (x);
             break;
         case modType:
             artifact.setWaveform ((int) x);
+            mirror.setWaveform ((int) x);
+            rift.setWaveform ((int) x);
             break;
         case artifactVol:
             artifact.setVolatility (x);
@@ -254,6 +269,24 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
         case artifactTension:
             artifact.setTension (1.0f - x);
             break;
+        case mirrorPur:
+            mirror.setPurity (x);
+            break;
+        case mirrorPur2:
+            mirror.setFocus (x);
+            break;
+        case mirrorGlist:
+            mirror.setGlister (x);
+            break;
+        case riftAttune:
+            rift.setAttunement (x);
+            break;
+        case riftAttune2:
+            rift.setShape (2.0f * x - 1.0f);
+            break;
+        case riftInstab:
+            rift.setStability (1.0f - x);
+            break;
         default:
             break;
     }
@@ -262,23 +295,34 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
 //==============================================================================
 void ReverbEngine::resetTank (int tankMode) noexcept
 {
-    if (tankMode == 0)
-        artifact.reset();
+    switch (tankMode)
+    {
+        case 0: artifact.reset(); break;
+        case 1: mirror.reset(); break;
+        case 2: rift.reset(); break;
+        default: break;
+    }
 }
 
 void ReverbEngine::setTankDiffusion (float s) noexcept
 {
     artifact.setDiffusion (s);
+    mirror.setDiffusion (s);
+    rift.setDiffusion (s);
 }
 
 void ReverbEngine::updateTankLowTone (float v) noexcept
 {
     artifact.updateLowTone (v);
+    mirror.updateLowTone (v);
+    rift.updateLowTone (v);
 }
 
 void ReverbEngine::updateTankHighTone (float v) noexcept
 {
     artifact.updateHighTone (v);
+    mirror.updateHighTone (v);
+    rift.updateHighTone (v);
 }
 
 void ReverbEngine::processTank (float* left, float* right, int numSamples) noexcept
@@ -287,6 +331,17 @@ void ReverbEngine::processTank (float* left, float* right, int numSamples) noexc
     {
         case 0:
             artifact.processBlock (left, right, numSamples);
+            break;
+        case 1:
+            // The left call advances the state both channels share, so the order is fixed.
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = mirror.processChannel (0, left[i]);
+                right[i] = mirror.processChannel (1, right[i]);
+            }
+            break;
+        case 2:
+            rift.processBlock (left, right, numSamples);
             break;
         default:
             std::fill (left, left + numSamples, 0.0f);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ArtifactTank.h"
+#include "MirrorTank.h"
+#include "RiftTank.h"
 #include "Drive.h"
 #include "DynamicsProcessor.h"
 #include "EnvelopeDetector.h"
@@ -45,6 +47,8 @@ public:
     int getMode() const noexcept { return mode; }
     double getSampleRate() const noexcept { return sampleRate; }
     const ArtifactTank& getArtifactTank() const noexcept { return artifact; }
+    const MirrorTank& getMirrorTank() const noexcept { return mirror; }
+    const RiftTank& getRiftTank() const noexcept { return rift; }
 
 private:
     void applyPendingParameters() noexcept;
@@ -105,7 +109,10 @@ private:
     static constexpr float duckAttackMs = 2.0f;
     float duckReleaseMs = 800.0f;
 
+    // All three exist at all times; only the chosen one runs.
     ArtifactTank artifact;
+    MirrorTank mirror;
+    RiftTank rift;
     int mode = 0;
 
     float verbWidth = 0.5f;
