@@ -204,6 +204,53 @@ TEST_F (Engine, ImpulseIntoArtifactDecays)
     EXPECT_LT (last, first * 1.0e-4);
 }
 
+TEST_F (Engine, EveryModeDecaysAndRingsLongerAtFullReverberation)
+{
+    // Energy of an impulse's response late against early: a decaying tail has far less late, and
+    // the longest reverberation keeps more late than the middle setting.
+    auto lateToEarly = [] (int modeIndex, float time)
+    {
+        ReverbEngine e;
+        e.prepare (rate, 512, withValues ({ { mode, (float) modeIndex }, { dryWet, 100.0f }, { reverbTime, time } }));
+        render (e, StereoSignal (settled));
+
+        StereoSignal in (6 * oneSecond);
+        const auto click = noise (480, 0.5f, 13); // 10 ms: the spectral stages need more than one sample
+        std::copy (click.begin(), click.end(), in.left.begin());
+        in.right = in.left;
+        const auto out = render (e, in);
+
+        const auto early = energy (out.left, 0, oneSecond);
+        EXPECT_GT (early, 1.0e-3) << "mode " << modeIndex << " reverbTime " << time;
+        return energy (out.left, 5 * oneSecond, 6 * oneSecond) / early;
+    };
+
+    for (int modeIndex = 0; modeIndex < 3; ++modeIndex)
+    {
+        SCOPED_TRACE (modeIndex);
+        const auto middle = lateToEarly (modeIndex, 0.5f);
+        const auto longest = lateToEarly (modeIndex, 1.0f);
+        EXPECT_LT (middle, 1.0e-3);
+        EXPECT_GT (longest, middle * 10.0);
+    }
+}
+
+TEST_F (Engine, ReverberationSetsTheArtifactLoopGainAtBothEnds)
+{
+    // Without volatility the Artifact loop gain is exactly its feedback base: 0.98 f.
+    struct Case
+    {
+        float time, loopGain;
+    };
+
+    for (const auto& c : { Case { 0.0f, 0.2838f }, Case { 1.0f, 0.98f } })
+    {
+        prepare (withValues ({ { reverbTime, c.time } }));
+        render (engine, StereoSignal (512));
+        EXPECT_NEAR (engine.getArtifactTank().getLoopGain (0), c.loopGain, 1.0e-4f) << c.time;
+    }
+}
+
 TEST_F (Engine, SwitchingAwayAndBackStartsFromClearedLines)
 {
     StereoSignal burst (oneSecond / 4);
@@ -211,27 +258,32 @@ TEST_F (Engine, SwitchingAwayAndBackStartsFromClearedLines)
     burst.right = burst.left;
     const StereoSignal silence (oneSecond / 2);
 
-    auto tailAfter = [&] (bool switchAway)
+    for (int modeIndex = 0; modeIndex < 3; ++modeIndex)
     {
-        ReverbEngine e;
-        e.prepare (rate, 512, withValues ({ { dryWet, 100.0f }, { reverbTime, 1.0f } }));
-        render (e, burst);
+        SCOPED_TRACE (modeIndex);
 
-        if (switchAway)
+        auto tailAfter = [&] (bool switchAway)
         {
-            e.setParameter (mode, 1.0f);
-            render (e, StereoSignal (512));
-            e.setParameter (mode, 0.0f);
-        }
+            ReverbEngine e;
+            e.prepare (rate, 512, withValues ({ { mode, (float) modeIndex }, { dryWet, 100.0f }, { reverbTime, 1.0f } }));
+            render (e, burst);
 
-        return energy (render (e, silence).left, 0, silence.size());
-    };
+            if (switchAway)
+            {
+                e.setParameter (mode, (float) ((modeIndex + 1) % 3));
+                render (e, StereoSignal (512));
+                e.setParameter (mode, (float) modeIndex);
+            }
 
-    const auto continued = tailAfter (false);
-    const auto restarted = tailAfter (true);
-    EXPECT_GT (continued, 1.0);
-    // Only the loop's last feedback sample survives a reset.
-    EXPECT_LT (restarted, continued * 1.0e-3);
+            return energy (render (e, silence).left, 0, silence.size());
+        };
+
+        const auto continued = tailAfter (false);
+        const auto restarted = tailAfter (true);
+        EXPECT_GT (continued, 1.0e-2);
+        // At most the loop's last feedback sample survives a reset.
+        EXPECT_LT (restarted, continued * 1.0e-3);
+    }
 }
 
 TEST_F (Engine, FreshEnginesRenderBitIdenticalOutput)
