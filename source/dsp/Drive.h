@@ -120,7 +120,7 @@ private:
     float fadeIn (float y, float x) const noexcept { return y * weight + dryWeight * x; }
 
     // Both comparisons always run, so the compiler can process several samples at once.
-    float rend (float x) const noexcept { return (x > -deadZone) & (x < deadZone) ? 0.0f : x; }
+    float rend (float x) const noexcept { return ((x > -deadZone) & (x < deadZone)) ? 0.0f : x; }
 
     float mixed (float y, float x) const noexcept { return mix * y + dryMix * x; }
 
