@@ -33,6 +33,24 @@ void nextValues (juce::SmoothedValue<float>& smoother, std::array<float, size>& 
 // Not the square root of two: the centre position gives a gain of 1.00015 on each side.
 constexpr float panLaw = 1.4144272f;
 constexpr float outputLimit = 3.0f;
+
+// x - x is 0 for every finite x and NaN for infinities and NaN, so this compiles without branches.
+bool isFiniteSample (float x) noexcept
+{
+    return x - x == 0.0f;
+}
+
+void silenceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = isFiniteSample (samples[i]) ? samples[i] : 0.0f;
+}
+
+// About +9.5 dBFS at most; whatever is not a number at all leaves as silence.
+float clampOutput (float x) noexcept
+{
+    return isFiniteSample (x) ? juce::jlimit (-outputLimit, outputLimit, x) : 0.0f;
+}
 } // namespace
 
 ReverbEngine::ReverbEngine()
@@ -482,6 +500,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int numInputChanne
     // samples that start silent, so the left side sounds the same in every layout.
     auto* right = numOutputChannels == 2 ? buffer.getWritePointer (1) : nullptr;
 
+    // A single NaN or infinite sample would settle in every feedback loop and detector for good.
+    silenceNonFinite (left, numSamples);
+    if (right != nullptr)
+        silenceNonFinite (right, numSamples);
+
     for (int start = 0; start < numSamples;)
     {
         // While diffusion or tone glide, the tank is retuned before each of its samples, so the
@@ -644,7 +667,7 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
             outR = (1.0f - pressMix) * outR + pressMix * press[1].process (outR);
         }
 
-        left[i] = juce::jlimit (-outputLimit, outputLimit, outL * gOut);
-        right[i] = juce::jlimit (-outputLimit, outputLimit, outR * gOut);
+        left[i] = clampOutput (outL * gOut);
+        right[i] = clampOutput (outR * gOut);
     }
 }
