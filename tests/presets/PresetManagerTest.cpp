@@ -170,7 +170,8 @@ TEST_F (PresetManagerTest, UnusableFilesChangeNothing)
     const auto notUtf8 = folder.getChildFile ("08 Latin.tolm");
     const auto document = presetDocument ({ { "dryWet", "70" } });
     juce::MemoryBlock bytes (document.toRawUTF8(), document.getNumBytesAsUTF8());
-    bytes.append ("<!-- \xd1", 8);
+    const char brokenComment[] = "<!-- \xd1"; // a lead byte with nothing after it
+    bytes.append (brokenComment, sizeof (brokenComment) - 1);
     ASSERT_TRUE (notUtf8.replaceWithData (bytes.getData(), bytes.getSize()));
     presets.loadPreset (notUtf8);
     expectNothingChanged (before);
