@@ -42,6 +42,15 @@ tolm_configure()
     cmake -S "$TOLM_ROOT" -B "$TOLM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 }
 
+# clang with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage, in build/asan: the
+# unit tests and the fuzz targets share it.
+tolm_configure_sanitized_clang_build()
+{
+    cmake -S "$TOLM_ROOT" -B "$TOLM_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+          -DTOLM_SANITIZER=address -DTOLM_BUILD_PLUGIN=OFF -DTOLM_BUILD_TESTS=ON "$@"
+}
+
 tolm_build()
 {
     cmake --build "$TOLM_BUILD" --parallel "$(nproc)" "$@"

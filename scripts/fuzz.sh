@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each one for a fixed time on its
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/asan (the build the sanitizer test run uses too) and runs each one for a fixed time on its
 # seed corpus in tools/fuzz/corpus. Exits non-zero when a target finds a crash, a memory error or a
-# broken invariant; the input that did it is left in build/fuzz/findings.
+# broken invariant; the input that did it is left in build/asan/findings.
 #
 #   scripts/fuzz.sh [seconds per target, default 30]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-30}"
-TOLM_BUILD="$TOLM_ROOT/build/fuzz"
-targets=(preset_loader view_settings)
+TOLM_BUILD="$TOLM_ROOT/build/asan"
+targets=(preset_loader view_settings state)
 
 tolm_install_packages
 
-# Everything, the framework included, is built with coverage instrumentation and AddressSanitizer,
+# Everything, the framework included, is built with coverage instrumentation and the sanitizers,
 # so the fuzzer sees its way through the XML parser as well as through our own code.
-sanitize="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
-tolm_configure -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-    -DTOLM_BUILD_TESTS=OFF -DTOLM_BUILD_PLUGIN=OFF
+tolm_configure_sanitized_clang_build
 tolm_build --target "${targets[@]/#/tolm_fuzz_}"
 
 mkdir -p "$TOLM_BUILD/findings"
