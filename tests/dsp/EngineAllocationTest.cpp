@@ -1,38 +1,15 @@
 // Proves that processing never allocates: this executable replaces the global allocation functions
 // and counts every call made while the engine processes.
+#include "../AllocationCounter.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
+TEST (EngineAllocation, TheCounterSeesAnAllocation)
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
+    // Without this, a counter that never counts would pass every test below.
+    EXPECT_EQ (AllocationCounter::countDuring ([] { std::vector<int> numbers (16); juce::ignoreUnused (numbers); }), 1);
 }
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (EngineAllocation, ProcessingNeverAllocatesInAnyModeOrLayout)
 {
@@ -50,7 +27,7 @@ TEST (EngineAllocation, ProcessingNeverAllocatesInAnyModeOrLayout)
 
         juce::AudioBuffer<float> buffer (2, 256);
         const auto hit = noise (256, 0.5f, 1);
-        int blocks = 0;
+        int blocks = 0, allocations = 0;
 
         // Every mode, every drive mode and driven signal, and parameter changes between blocks:
         // buffers are made before counting starts.
@@ -69,13 +46,11 @@ TEST (EngineAllocation, ProcessingNeverAllocatesInAnyModeOrLayout)
                         for (int c = 0; c < 2; ++c)
                             buffer.copyFrom (c, 0, hit.data(), 256);
 
-                        counting = true;
-                        engine.process (buffer, layout.inputs, layout.outputs);
-                        counting = false;
+                        allocations += AllocationCounter::countDuring ([&] { engine.process (buffer, layout.inputs, layout.outputs); });
                     }
                 }
 
-        EXPECT_EQ (allocations.load(), 0) << "over " << blocks << " blocks, layout " << layout.inputs << " in "
+        EXPECT_EQ (allocations, 0) << "over " << blocks << " blocks, layout " << layout.inputs << " in "
                                           << layout.outputs << " out";
     }
 }

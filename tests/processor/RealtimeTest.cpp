@@ -1,30 +1,15 @@
-// The audio thread must never allocate or wait on a lock. This file replaces the global allocation
-// functions for the whole test executable; they only count while a test asks them to.
+// The audio thread must never allocate or wait on a lock. The allocation counter replaces the global
+// allocation functions for the whole test executable; they only count while a test asks them to.
+#include "../AllocationCounter.h"
 #include "processor/TolmAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 namespace
 {
-std::atomic<bool> countAllocations { false };
-std::atomic<int> allocationCount { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countAllocations.load (std::memory_order_relaxed))
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
 void setRaw (TolmAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
@@ -44,25 +29,13 @@ int allocationsWhileProcessing (TolmAudioProcessor& processor, juce::AudioBuffer
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (c, i, random.nextFloat() - 0.5f);
 
-        allocationCount = 0;
-        countAllocations = true;
-        processor.processBlock (buffer, midi);
-        countAllocations = false;
-        count += allocationCount.load();
+        count += AllocationCounter::countDuring ([&] { processor.processBlock (buffer, midi); });
     }
 
     return count;
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (Realtime, ProcessingAllocatesNothingAcrossModesRestoresAndRePrepares)
 {
@@ -108,20 +81,20 @@ TEST (Realtime, AutomationFromTheAudioThreadAllocatesNothing)
     juce::MidiBuffer midi;
     const auto& parameters = processor.getParameters();
 
-    allocationCount = 0;
+    int allocations = 0;
     for (int block = 0; block < 60; ++block)
     {
-        countAllocations = true;
+        allocations += AllocationCounter::countDuring ([&]
+        {
+            // A host automating every parameter between the blocks of its audio thread.
+            for (int i = 0; i < parameters.size(); ++i)
+                parameters[i]->setValueNotifyingHost ((float) ((block * 7 + i) % 11) / 10.0f);
 
-        // A host automating every parameter between the blocks of its audio thread.
-        for (int i = 0; i < parameters.size(); ++i)
-            parameters[i]->setValueNotifyingHost ((float) ((block * 7 + i) % 11) / 10.0f);
-
-        processor.processBlock (buffer, midi);
-        countAllocations = false;
+            processor.processBlock (buffer, midi);
+        });
     }
 
-    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (allocations, 0);
 }
 
 TEST (Realtime, ProcessingGoesOnWhileAStateRestoreHoldsTheParameterTree)
