@@ -30,7 +30,7 @@ public:
         line.assign (static_cast<std::size_t> (lineSize) + 1, 0.0f);
         position = 0;
 
-        // A kept read point (see processAt) stays where it was in the ring, whatever its new length;
+        // A kept read point (see readPointFor) stays where it was in the ring, whatever its new length;
         // the next request is clamped to the new length.
         delayWhole %= lineSize;
         requestedDelay = -1.0f;
@@ -69,16 +69,14 @@ public:
     float process (float x) noexcept
     {
         currentDelay = delaySmoother.getNextValue();
-        return processAt (currentDelay, x);
+        return processAt (readPointFor (currentDelay), x);
     }
 
     /** As process(), with the read point moved by depth * lfo * 2 ms. */
     float processModulated (float x, float lfo, float depth) noexcept
     {
-        const auto base = static_cast<double> (delaySmoother.getNextValue());
-        currentDelay = static_cast<float> (base + static_cast<double> (depth) * static_cast<double> (lfo) *
-                                                      sampleRate / 500.0);
-        return processAt (currentDelay, x);
+        currentDelay = modulatedDelay (delaySmoother.getNextValue(), lfo, depth);
+        return processAt (readPointFor (currentDelay), x);
     }
 
     /** Clears the line; the delay time and its glide carry on. */
@@ -88,8 +86,90 @@ public:
         position = 0;
     }
 
+    //==============================================================================
+    // Blocks. Owners that know a block's read points before its samples can run one element over
+    // the whole block at a time; every result is the one process() or processModulated() gives.
+
+    /** Where a sample is read: whole samples back, and how far towards the next older one. */
+    struct ReadPoint
+    {
+        int whole = 0;
+        float fraction = 0.0f;
+    };
+
+    /** Moves the delay glide on by numSamples samples and gives each one's read point, as
+        process() would; processAt() then takes the samples. */
+    void nextReadPoints (ReadPoint* points, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            currentDelay = delaySmoother.getNextValue();
+            points[i] = readPointFor (currentDelay);
+        }
+    }
+
+    /** As nextReadPoints(), with each read point moved as processModulated() moves it. */
+    void nextModulatedReadPoints (ReadPoint* points, const float* lfo, const float* depth,
+                                  int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            currentDelay = modulatedDelay (delaySmoother.getNextValue(), lfo[i], depth[i]);
+            points[i] = readPointFor (currentDelay);
+        }
+    }
+
+    /** One sample read at a point from nextReadPoints(). */
+    float processAt (ReadPoint point, float x) noexcept
+    {
+        const auto r = read (position, point);
+        const auto v = coefficient * r + x;
+        write (v);
+        return r - coefficient * v;
+    }
+
+    /** processAt() on each sample of a block, in place. */
+    void processBlock (float* samples, const ReadPoint* points, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processAt (points[i], samples[i]);
+    }
+
+    /** What the next numSamples samples will read before their own writes: the same as
+        processAt() reads as long as each read point lies further back than its sample's place in
+        the block (whole > i for sample i). The line is left as it is. */
+    void readAhead (float* delayed, const ReadPoint* points, int numSamples) const noexcept
+    {
+        auto writePosition = position;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delayed[i] = read (writePosition, points[i]);
+            writePosition = (writePosition == 0 ? lineSize : writePosition) - 1;
+        }
+    }
+
+    /** Moves the write position back over the last numSamples samples, so that they can be
+        processed again: each is then written where it was before. Read points stay where they
+        are, so the samples must be taken with processAt(). */
+    void rewind (int numSamples) noexcept
+    {
+        jassert (numSamples >= 0 && numSamples <= lineSize);
+        position += numSamples;
+
+        if (position >= lineSize)
+            position -= lineSize;
+    }
+
 private:
-    float processAt (float d, float x) noexcept
+    float modulatedDelay (float base, float lfo, float depth) const noexcept
+    {
+        return static_cast<float> (static_cast<double> (base) + static_cast<double> (depth) *
+                                                                    static_cast<double> (lfo) * sampleRate /
+                                                                    500.0);
+    }
+
+    ReadPoint readPointFor (float d) noexcept
     {
         // A negative delay (a deep swing of the read point) keeps the previous read position;
         // so does NaN, which no comparison lets through. Equal requests (+0 and -0 included,
@@ -106,18 +186,25 @@ private:
             delayFraction = clamped - static_cast<float> (delayWhole);
         }
 
-        // The write position walks downwards, so the samples delayWhole and delayWhole + 1 steps
-        // old sit side by side going up; the guard slot past the end mirrors slot 0.
-        auto index = position + delayWhole;
+        return {delayWhole, delayFraction};
+    }
+
+    float read (int writePosition, ReadPoint point) const noexcept
+    {
+        // The write position walks downwards, so the samples whole and whole + 1 steps old sit
+        // side by side going up; the guard slot past the end mirrors slot 0.
+        auto index = writePosition + point.whole;
 
         if (index >= lineSize)
             index -= lineSize;
 
-        const auto* const read = line.data() + index;
-        const auto newer = read[0];
-        const auto r = newer + delayFraction * (read[1] - newer);
+        const auto* const at = line.data() + index;
+        const auto newer = at[0];
+        return newer + point.fraction * (at[1] - newer);
+    }
 
-        const auto v = coefficient * r + x;
+    void write (float v) noexcept
+    {
         line[static_cast<std::size_t> (position)] = v;
 
         if (position == 0)
@@ -127,7 +214,6 @@ private:
         }
 
         --position;
-        return r - coefficient * v;
     }
 
     static constexpr float delayRampSeconds = 0.05f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -19,7 +20,7 @@ constexpr bool isAllPass (int element) noexcept
     return element % 3 != 2;
 }
 
-constexpr int modulatedElement = 5;
+constexpr std::size_t modulatedElement = 5;
 
 constexpr float initialCoefficient = 0.5f;
 constexpr float depthRampSeconds = 0.1f;
@@ -177,6 +178,225 @@ float MirrorTank::processChannel (int channel, float x) noexcept
 
     out = static_cast<float> (outLowShelf[c].processSample (out));
     return static_cast<float> (outHighShelf[c].processSample (out)) * outputScale;
+}
+
+void MirrorTank::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+        processChunk (left + start, right + start, std::min (maxChunkLength, numSamples - start));
+}
+
+void MirrorTank::processChunk (float* left, float* right, int length) noexcept
+{
+    // What the channels share and the signal never touches comes first: the smoothed controls
+    // and the modulation. Then each channel on its own, in stages over the whole chunk; every
+    // piece of state still sees its own values in the same order as sample by sample.
+    if (length <= 0)
+        return;
+
+    const auto linked = spread == 0.0f;
+
+    for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
+    {
+        chunkDepth[i] = modDepth.getNextValue();
+        chunkPurity[i] = purity.getNextValue();
+        chunkGlister[i] = glister.getNextValue();
+        chunkLfo[0][i] = osc[0].next();
+        chunkLfo[1][i] = linked ? osc[0].peek() : osc[1].next();
+    }
+
+    const auto last = static_cast<std::size_t> (length - 1);
+    currentDepth = chunkDepth[last];
+    currentPurity = chunkPurity[last];
+    currentGlister = chunkGlister[last];
+
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        auto* const samples = c == 0 ? left : right;
+        prepareInput (c, samples, length);
+        runChain (c, length);
+
+        for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
+            samples[i] =
+                tapWeights[2] * chunkE[i] + tapWeights[1] * chunkC[i] + tapWeights[0] * chunkB[i] + chunkA[i];
+    }
+
+    if (driveMode != static_cast<int> (DriveMode::Press))
+    {
+        driveShaper.process (left, length);
+        driveShaper.process (right, length);
+    }
+
+    // Four filters side by side: none waits for another's result from the same sample.
+    for (int i = 0; i < length; ++i)
+    {
+        const auto l = static_cast<float> (outLowShelf[0].processSample (left[i]));
+        const auto r = static_cast<float> (outLowShelf[1].processSample (right[i]));
+        left[i] = static_cast<float> (outHighShelf[0].processSample (l)) * outputScale;
+        right[i] = static_cast<float> (outHighShelf[1].processSample (r)) * outputScale;
+    }
+}
+
+void MirrorTank::prepareInput (std::size_t c, const float* x, int length) noexcept
+{
+    auto& stage = spectral[c];
+    auto& voice = shimmer[c];
+    auto* const pitched = chunkFlow.data();
+
+    for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
+    {
+        const auto p = chunkPurity[i];
+        auto in = x[i];
+
+        if (p != 0.0f)
+        {
+            const auto z = stage.process (x[i]);
+            in = 2.0f * (z * spectralMakeUp * p) + (1.0f - p) * x[i];
+        }
+        else
+        {
+            stage.skip (x[i]);
+        }
+
+        chunkInput[i] = in;
+        pitched[i] = voice.process (in);
+    }
+
+    voice.postDiffuse (pitched, length);
+
+    for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
+    {
+        const auto g = chunkGlister[i];
+        chunkMix[i] = pitched[i] * g + (1.0f - g) * chunkInput[i];
+    }
+}
+
+void MirrorTank::runChain (std::size_t c, int length) noexcept
+{
+    auto& d = chain[c];
+
+    // The read points follow the delay glides and the modulation only, never the signal.
+    for (std::size_t e = 0; e < numElements; ++e)
+    {
+        if (e == modulatedElement)
+            d[e].nextModulatedReadPoints (chunkReadPoints[e].data(), chunkLfo[c].data(), chunkDepth.data(),
+                                          length);
+        else
+            d[e].nextReadPoints (chunkReadPoints[e].data(), length);
+    }
+
+    int changedFrom = 0;
+
+    if (!runChainElementByElement (c, length, changedFrom))
+        runChainSampleBySample (c, changedFrom, length);
+}
+
+bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& changedFrom) noexcept
+{
+    // The loop closes through the last element, a plain delay that reads far enough back to have
+    // its whole chunk in the line already: its outputs, and with them the chunk's feedback, are
+    // known before the chain runs, and each element can then take the whole chunk in turn. Its
+    // output is r - 0 v, though, which is r itself except for the sign of a zero r or for an
+    // overflowing v. Where that differs, the chain is taken back to that sample.
+    auto& d = chain[c];
+    const auto& lastPoints = chunkReadPoints[numElements - 1];
+    changedFrom = 0;
+
+    for (int i = 0; i < length; ++i)
+        if (lastPoints[static_cast<std::size_t> (i)].whole < length)
+            return false;
+
+    const auto n = static_cast<std::size_t> (length);
+    auto* const flow = chunkFlow.data();
+    auto* const e = chunkE.data();
+    d[numElements - 1].readAhead (e, lastPoints.data(), length);
+
+    const auto shelfAtStart = loopShelf[c];
+    auto fed = feedback[c];
+
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        flow[i] = fed + chunkMix[i];
+        fed = static_cast<float> (loopShelf[c].processSample (e[i] * loopDecay));
+    }
+
+    const auto run = [&] (std::size_t element)
+    { d[element].processBlock (flow, chunkReadPoints[element].data(), length); };
+
+    run (0);
+    run (1);
+    run (2);
+    std::copy (flow, flow + n, chunkA.begin());
+
+    run (3);
+    run (4);
+    run (modulatedElement);
+    std::copy (flow, flow + n, chunkB.begin());
+
+    for (std::size_t i = 0; i < n; ++i)
+        flow[i] += chunkMix[i];
+
+    run (6);
+    run (7);
+    run (8);
+    std::copy (flow, flow + n, chunkC.begin());
+
+    run (9);
+    run (10);
+    run (11);
+
+    // Compared as bits: as floats, +0 and -0 would pass for the same.
+    const auto differs = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) != 0; };
+
+    std::size_t first = 0;
+
+    while (first < n && !differs (flow[first], e[first]))
+        ++first;
+
+    if (first == n)
+    {
+        feedback[c] = fed;
+        return true;
+    }
+
+    // Back to the state before the first differing sample: the shelf from the chunk's start
+    // through the samples that were right, every element's write position.
+    loopShelf[c] = shelfAtStart;
+    fed = feedback[c];
+
+    for (std::size_t i = 0; i < first; ++i)
+        fed = static_cast<float> (loopShelf[c].processSample (e[i] * loopDecay));
+
+    feedback[c] = fed;
+
+    for (auto& element : d)
+        element.rewind (static_cast<int> (n - first));
+
+    changedFrom = static_cast<int> (first);
+    return false;
+}
+
+void MirrorTank::runChainSampleBySample (std::size_t c, int from, int length) noexcept
+{
+    auto& d = chain[c];
+
+    for (auto i = static_cast<std::size_t> (from); i < static_cast<std::size_t> (length); ++i)
+    {
+        const auto at = [&] (std::size_t element, float x)
+        { return d[element].processAt (chunkReadPoints[element][i], x); };
+
+        const auto m = chunkMix[i];
+        const auto a = at (2, at (1, at (0, feedback[c] + m)));
+        const auto b = at (modulatedElement, at (4, at (3, a)));
+        const auto cc = at (8, at (7, at (6, b + m)));
+        const auto e = at (11, at (10, at (9, cc)));
+
+        chunkA[i] = a;
+        chunkB[i] = b;
+        chunkC[i] = cc;
+        chunkE[i] = e;
+        feedback[c] = static_cast<float> (loopShelf[c].processSample (e * loopDecay));
+    }
 }
 
 void MirrorTank::shapeFocus (float* polar, int frameSize, float focusValue) noexcept

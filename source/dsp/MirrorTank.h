@@ -39,6 +39,10 @@ public:
 
     float processChannel (int channel, float x) noexcept;
 
+    /** Both channels of a block, in place: the same as processChannel (0, ...) and then
+        processChannel (1, ...) for each sample in turn, bit for bit. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** Feedback multiplier of the chain, from `reverbTime` (up to 1.1). Above 1 it relies on the
         treble that the chain's interpolated delays lose, so it is held down where they lose
         less (see getDecayLimit()). */
@@ -86,6 +90,15 @@ public:
     }
 
 private:
+    static constexpr int maxChunkLength = 64;
+    using Chunk = std::array<float, static_cast<std::size_t> (maxChunkLength)>;
+
+    void processChunk (float* left, float* right, int length) noexcept;
+    void prepareInput (std::size_t channel, const float* x, int length) noexcept;
+    void runChain (std::size_t channel, int length) noexcept;
+    bool runChainElementByElement (std::size_t channel, int length, int& changedFrom) noexcept;
+    void runChainSampleBySample (std::size_t channel, int from, int length) noexcept;
+
     float elementDelayMs (int channel, int element) const noexcept;
     void updateDelays() noexcept;
     void updateDecayLimit() noexcept;
@@ -114,6 +127,16 @@ private:
     std::array<SpectralFrameProcessor, 2> spectral{
         SpectralFrameProcessor (shapeFocus, &focus, SpectralFrameProcessor::Phases::unused),
         SpectralFrameProcessor (shapeFocus, &focus, SpectralFrameProcessor::Phases::unused)};
+
+    // A chunk's per-sample values, worked out ahead of the loops that read them.
+    Chunk chunkDepth{}, chunkPurity{}, chunkGlister{};
+    std::array<Chunk, 2> chunkLfo{};
+    std::array<std::array<Diffuser::ReadPoint, static_cast<std::size_t> (maxChunkLength)>, numElements>
+        chunkReadPoints{};
+
+    // One channel's signals through a chunk: the chain's input (m), the ends of its four groups,
+    // and the samples passing from element to element.
+    Chunk chunkInput{}, chunkMix{}, chunkA{}, chunkB{}, chunkC{}, chunkE{}, chunkFlow{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirrorTank)
 };

@@ -351,12 +351,7 @@ void ReverbEngine::processTank (float* left, float* right, int numSamples) noexc
             artifact.processBlock (left, right, numSamples);
             break;
         case 1:
-            // The left call advances the state both channels share, so the order is fixed.
-            for (int i = 0; i < numSamples; ++i)
-            {
-                left[i] = mirror.processChannel (0, left[i]);
-                right[i] = mirror.processChannel (1, right[i]);
-            }
+            mirror.processBlock (left, right, numSamples);
             break;
         case 2:
             rift.processBlock (left, right, numSamples);

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -99,6 +100,25 @@ public:
     /** The two short all-pass elements that follow the pitched signal. */
     float postDiffuse (float y) noexcept { return post2.process (post1.process (y)); }
 
+    /** postDiffuse() on each sample of a block, in place. */
+    void postDiffuse (float* samples, int numSamples) noexcept
+    {
+        // Each element only hears its own past, so the first can take a whole piece of the block
+        // before the second starts on it.
+        std::array<Diffuser::ReadPoint, pieceLength> points;
+
+        for (int start = 0; start < numSamples; start += pieceLength)
+        {
+            const auto length = std::min (pieceLength, numSamples - start);
+
+            for (auto* element : {&post1, &post2})
+            {
+                element->nextReadPoints (points.data(), length);
+                element->processBlock (samples + start, points.data(), length);
+            }
+        }
+    }
+
     float getWindowLength() const noexcept { return windowLength; }
     float getFadeLength() const noexcept { return fadeLength; }
 
@@ -145,6 +165,7 @@ private:
     }
 
     static constexpr float postCoefficient = 0.7f;
+    static constexpr int pieceLength = 64;
 
     float ratio = 2.0f;
     float windowLength = 0.0f;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -457,3 +462,181 @@ TEST (MirrorTank, ResetLeavesNothingRinging)
         ASSERT_EQ (right[i], 0.0f) << i;
     }
 }
+
+//==============================================================================
+// processBlock() runs the chain element by element over a chunk and falls back to sample by sample
+// where its look-ahead through the loop's last delay was wrong; either way every output bit must be
+// what processChannel() gives, the sign of zeros included, whatever the block size and wherever a
+// setting changes.
+enum class BlockInput
+{
+    noiseBurst,
+    signedZeros, // zeros of both signs and values too small for a float, which flush to zeros
+    infinity     // one infinite sample
+};
+
+struct BlockCase
+{
+    const char* name;
+    BlockInput signal;
+    double sampleRate;
+    float diffusion;
+    float purity, glister;
+    float spread;
+    int waveform, driveMode;
+    float lowTone, highTone;
+    bool flushToZero;
+};
+
+class MirrorBlock : public ::testing::TestWithParam<BlockCase>
+{
+protected:
+    void configure (MirrorTank& tank) const
+    {
+        const auto& p = GetParam();
+        tank.setModDepth (1.0f);
+        tank.setWaveform (p.waveform);
+        tank.setPurity (p.purity);
+        tank.setGlister (p.glister);
+        tank.setFocus (0.7f);
+        tank.setDrive (0.6f);
+        tank.setDriveMix (0.8f);
+        tank.setDriveMode (p.driveMode);
+        tank.prepare (p.sampleRate);
+        tank.setDecay (decayFor (0.9));
+        tank.setSpread (p.spread);
+        tank.setDiffusion (p.diffusion);
+        tank.updateLowTone (p.lowTone);
+        tank.updateHighTone (p.highTone);
+    }
+
+    // Lands between two samples: the spectral stage and the shimmer come in or go out, the
+    // right channel's delays glide, the tone and the coefficients move.
+    static void change (MirrorTank& tank)
+    {
+        tank.setPurity (GetParam().purity == 0.0f ? 1.0f : 0.0f);
+        tank.setGlister (1.0f - GetParam().glister);
+        tank.setSpread (GetParam().spread == 0.0f ? 0.3f : 0.0f);
+        tank.setWaveform ((GetParam().waveform + 1) % 3);
+        tank.setDiffusion (1.0f - GetParam().diffusion);
+        tank.updateLowTone (-GetParam().lowTone);
+        tank.updateHighTone (0.5f);
+    }
+
+    static std::vector<float> input (unsigned seed)
+    {
+        // Silence, then the signal; after a burst of noise comes its tail.
+        std::vector<float> samples (14000, 0.0f);
+        std::mt19937 engine (seed);
+        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+        std::uniform_int_distribution<std::size_t> pick (0, 3);
+        constexpr std::array<float, 4> zeros{-0.0f, 0.0f, -1e-39f, -1e-37f};
+
+        for (std::size_t i = 1500; i < samples.size(); ++i)
+        {
+            switch (GetParam().signal)
+            {
+            case BlockInput::noiseBurst:
+                samples[i] = i < 4000 ? uniform (engine) : 0.0f;
+                break;
+            case BlockInput::signedZeros:
+                samples[i] = zeros[pick (engine)];
+                break;
+            case BlockInput::infinity:
+                samples[i] = i == 2000 ? std::numeric_limits<float>::infinity() : 0.0f;
+                break;
+            }
+        }
+
+        return samples;
+    }
+
+    static constexpr std::size_t changeAt = 7000;
+};
+
+TEST_P (MirrorBlock, MatchesSampleBySampleBitForBit)
+{
+    // As in the plug-in's audio callback, or with sub-normal numbers let through.
+    std::optional<juce::ScopedNoDenormals> noDenormals;
+
+    if (GetParam().flushToZero)
+        noDenormals.emplace();
+
+    const auto left = input (21);
+    const auto right = input (22);
+
+    MirrorTank reference;
+    configure (reference);
+    auto expectedLeft = left;
+    auto expectedRight = right;
+
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        if (i == changeAt)
+            change (reference);
+
+        expectedLeft[i] = reference.processChannel (0, left[i]);
+        expectedRight[i] = reference.processChannel (1, right[i]);
+    }
+
+    const auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        const auto differing =
+            std::mismatch (a.begin(), a.end(), b.begin(),
+                           [] (float x, float y) { return std::memcmp (&x, &y, sizeof (float)) == 0; });
+        return differing.first - a.begin();
+    };
+
+    const auto length = static_cast<std::ptrdiff_t> (left.size());
+
+    for (const auto blockSize : {1, 37, 64, 100, 1000})
+    {
+        MirrorTank tank;
+        configure (tank);
+        auto outL = left;
+        auto outR = right;
+
+        const auto process = [&] (std::size_t from, std::size_t to)
+        { tank.processBlock (outL.data() + from, outR.data() + from, static_cast<int> (to - from)); };
+
+        for (std::size_t start = 0; start < left.size(); start += static_cast<std::size_t> (blockSize))
+        {
+            const auto end = std::min (left.size(), start + static_cast<std::size_t> (blockSize));
+
+            if (start <= changeAt && changeAt < end)
+            {
+                // The change lands on the same sample as in the reference.
+                process (start, changeAt);
+                change (tank);
+                process (changeAt, end);
+            }
+            else
+            {
+                process (start, end);
+            }
+        }
+
+        EXPECT_EQ (sameBits (outL, expectedLeft), length) << "left, block size " << blockSize;
+        EXPECT_EQ (sameBits (outR, expectedRight), length) << "right, block size " << blockSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Settings, MirrorBlock,
+    ::testing::Values (BlockCase{"Defaults", BlockInput::noiseBurst, 48000.0, 1.0f, 0.0f, 0.0f, 0.2f, 0, 0,
+                                 0.0f, 0.0f, true},
+                       BlockCase{"SpectralAndShimmer", BlockInput::noiseBurst, 48000.0, 0.6f, 1.0f, 1.0f,
+                                 0.495f, 1, 2, 0.5f, -1.0f, true},
+                       BlockCase{"PlainDelays", BlockInput::noiseBurst, 44100.0, 0.0f, 0.5f, 0.5f, 0.0f, 2, 0,
+                                 -1.0f, 1.0f, false},
+                       BlockCase{"HighRate", BlockInput::noiseBurst, 192000.0, 0.8f, 1.0f, 0.3f, 0.3f, 2, 2,
+                                 0.0f, 0.7f, false},
+                       // The chunk's look-ahead through the loop's last delay takes its output r - 0 v as r.
+                       // Zeros that keep their sign through plain delays make it wrong now and then, and so
+                       // would an infinite v, which makes the output NaN: the chunk then goes back to the
+                       // first sample it got wrong.
+                       BlockCase{"SignedZeros", BlockInput::signedZeros, 48000.0, 0.0f, 0.0f, 0.0f, 0.0f, 0,
+                                 1, 0.0f, 0.0f, true},
+                       BlockCase{"Infinity", BlockInput::infinity, 48000.0, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1,
+                                 0.0f, 0.0f, true}),
+    [] (const ::testing::TestParamInfo<BlockCase>& caseInfo) { return std::string (caseInfo.param.name); });
