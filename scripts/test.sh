@@ -28,3 +28,6 @@ ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
 
 echo "== Fuzzing: presets, view settings and saved states"
 bash "$TOLM_ROOT/scripts/fuzz.sh" "${TOLM_FUZZ_SECONDS:-20}"
+
+# Each step above stops the script when it fails, so reaching this line means all of them passed.
+echo "steps: 4 passed, 0 failed"
