@@ -98,14 +98,29 @@ public:
     };
 
     /** Moves the delay glide on by numSamples samples and gives each one's read point, as
-        process() would; processAt() then takes the samples. */
-    void nextReadPoints (ReadPoint* points, int numSamples) noexcept
+        process() would; processAt() then takes the samples. A delay that holds still has one
+        read point for the whole block: then only points[0] is written, and the result is true. */
+    bool nextReadPoints (ReadPoint* points, int numSamples) noexcept
     {
+        if (!delaySmoother.isSmoothing())
+        {
+            // What getNextValue() gives for every sample of the block.
+            if (numSamples > 0)
+            {
+                currentDelay = delaySmoother.getTargetValue();
+                points[0] = readPointFor (currentDelay);
+            }
+
+            return true;
+        }
+
         for (int i = 0; i < numSamples; ++i)
         {
             currentDelay = delaySmoother.getNextValue();
             points[i] = readPointFor (currentDelay);
         }
+
+        return false;
     }
 
     /** As nextReadPoints(), with each read point moved as processModulated() moves it. */
@@ -135,16 +150,60 @@ public:
             samples[i] = processAt (points[i], samples[i]);
     }
 
-    /** What the next numSamples samples will read before their own writes: the same as
-        processAt() reads as long as each read point lies further back than its sample's place in
-        the block (whole > i for sample i). The line is left as it is. */
-    void readAhead (float* delayed, const ReadPoint* points, int numSamples) const noexcept
+    /** processAt() on each sample of a block at one read point, in place. */
+    void processBlock (float* samples, ReadPoint point, int numSamples) noexcept
+    {
+        auto* const data = line.data();
+        const auto g = coefficient;
+        const auto fraction = point.fraction;
+
+        for (int i = 0; i < numSamples;)
+        {
+            auto readIndex = position + point.whole;
+
+            if (readIndex >= lineSize)
+                readIndex -= lineSize;
+
+            // A run in which neither the write position nor the read index goes round the ring
+            // needs neither the guard slot written nor an index wrapped.
+            const auto run = std::min ({numSamples - i, position, readIndex + 1});
+
+            if (run == 0)
+            {
+                samples[i] = processAt (point, samples[i]);
+                ++i;
+                continue;
+            }
+
+            const auto* const read = data + readIndex;
+            auto* const written = data + position;
+            auto* const x = samples + i;
+
+            for (int j = 0; j < run; ++j)
+            {
+                const auto newer = read[-j];
+                const auto r = newer + fraction * (read[1 - j] - newer);
+                const auto v = g * r + x[j];
+                written[-j] = v;
+                x[j] = r - g * v;
+            }
+
+            position -= run;
+            i += run;
+        }
+    }
+
+    /** What the next numSamples samples will read before their own writes, at read points from
+        nextReadPoints(): the same as processAt() reads as long as each read point lies further
+        back than its sample's place in the block (whole > i for sample i). The line is left as
+        it is. */
+    void readAhead (float* delayed, const ReadPoint* points, bool steady, int numSamples) const noexcept
     {
         auto writePosition = position;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            delayed[i] = read (writePosition, points[i]);
+            delayed[i] = read (writePosition, points[steady ? 0 : i]);
             writePosition = (writePosition == 0 ? lineSize : writePosition) - 1;
         }
     }

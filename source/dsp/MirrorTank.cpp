@@ -279,10 +279,15 @@ void MirrorTank::runChain (std::size_t c, int length) noexcept
     for (std::size_t e = 0; e < numElements; ++e)
     {
         if (e == modulatedElement)
+        {
             d[e].nextModulatedReadPoints (chunkReadPoints[e].data(), chunkLfo[c].data(), chunkDepth.data(),
                                           length);
+            steadyReadPoint[e] = false;
+        }
         else
-            d[e].nextReadPoints (chunkReadPoints[e].data(), length);
+        {
+            steadyReadPoint[e] = d[e].nextReadPoints (chunkReadPoints[e].data(), length);
+        }
     }
 
     int changedFrom = 0;
@@ -299,17 +304,19 @@ bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& chang
     // output is r - 0 v, though, which is r itself except for the sign of a zero r or for an
     // overflowing v. Where that differs, the chain is taken back to that sample.
     auto& d = chain[c];
-    const auto& lastPoints = chunkReadPoints[numElements - 1];
+    constexpr auto lastElement = numElements - 1;
+    const auto& lastPoints = chunkReadPoints[lastElement];
+    const auto lastSteady = steadyReadPoint[lastElement];
     changedFrom = 0;
 
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < (lastSteady ? 1 : length); ++i)
         if (lastPoints[static_cast<std::size_t> (i)].whole < length)
             return false;
 
     const auto n = static_cast<std::size_t> (length);
     auto* const flow = chunkFlow.data();
     auto* const e = chunkE.data();
-    d[numElements - 1].readAhead (e, lastPoints.data(), length);
+    d[lastElement].readAhead (e, lastPoints.data(), lastSteady, length);
 
     const auto shelfAtStart = loopShelf[c];
     auto fed = feedback[c];
@@ -321,7 +328,14 @@ bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& chang
     }
 
     const auto run = [&] (std::size_t element)
-    { d[element].processBlock (flow, chunkReadPoints[element].data(), length); };
+    {
+        const auto& points = chunkReadPoints[element];
+
+        if (steadyReadPoint[element])
+            d[element].processBlock (flow, points[0], length);
+        else
+            d[element].processBlock (flow, points.data(), length);
+    };
 
     run (0);
     run (1);
@@ -383,7 +397,7 @@ void MirrorTank::runChainSampleBySample (std::size_t c, int from, int length) no
     for (auto i = static_cast<std::size_t> (from); i < static_cast<std::size_t> (length); ++i)
     {
         const auto at = [&] (std::size_t element, float x)
-        { return d[element].processAt (chunkReadPoints[element][i], x); };
+        { return d[element].processAt (chunkReadPoints[element][steadyReadPoint[element] ? 0 : i], x); };
 
         const auto m = chunkMix[i];
         const auto a = at (2, at (1, at (0, feedback[c] + m)));

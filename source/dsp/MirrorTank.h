@@ -133,6 +133,7 @@ private:
     std::array<Chunk, 2> chunkLfo{};
     std::array<std::array<Diffuser::ReadPoint, static_cast<std::size_t> (maxChunkLength)>, numElements>
         chunkReadPoints{};
+    std::array<bool, numElements> steadyReadPoint{}; // one read point for the chunk, the first
 
     // One channel's signals through a chunk: the chain's input (m), the ends of its four groups,
     // and the samples passing from element to element.

@@ -113,8 +113,10 @@ public:
 
             for (auto* element : {&post1, &post2})
             {
-                element->nextReadPoints (points.data(), length);
-                element->processBlock (samples + start, points.data(), length);
+                if (element->nextReadPoints (points.data(), length))
+                    element->processBlock (samples + start, points[0], length);
+                else
+                    element->processBlock (samples + start, points.data(), length);
             }
         }
     }

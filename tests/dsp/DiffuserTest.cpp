@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -294,3 +297,115 @@ TEST (Diffuser, ResetClearsTheLineButKeepsTheDelay)
     EXPECT_FLOAT_EQ (diffuser.getTargetDelaySamples(), 96.0f);
     EXPECT_EQ (diffuser.getCoefficient(), 0.5f);
 }
+
+//==============================================================================
+// An owner that knows a block's read points ahead runs the element over the whole block; outputs
+// and the line left behind must be what process() or processModulated() give, bit for bit, through
+// glides, ring wraps and read points right behind the write position.
+struct BlockCase
+{
+    const char* name;
+    float firstDelayMs, secondDelayMs; // the glide to the second starts half-way
+    bool modulated;
+};
+
+class DiffuserBlock : public ::testing::TestWithParam<BlockCase>
+{
+protected:
+    // A short ring, so that blocks often straddle its wrap.
+    static constexpr double rate = 2000.0;
+    static constexpr int length = 9000;
+
+    static void prepare (Diffuser& diffuser)
+    {
+        diffuser.prepare (rate, Diffuser::msToSamples (GetParam().firstDelayMs, rate));
+        diffuser.setCoefficient (0.6f);
+    }
+
+    static float input (int n) { return std::sin (0.37f * static_cast<float> (n)) + 0.01f; }
+    static float lfo (int n) { return std::sin (0.003f * static_cast<float> (n)); }
+};
+
+TEST_P (DiffuserBlock, MatchesSampleBySampleBitForBit)
+{
+    const auto& p = GetParam();
+    constexpr int half = length / 2; // where the delay starts its second glide
+    constexpr float depth = 0.8f;
+    std::vector<float> lfos, depths (length, depth);
+
+    for (int n = 0; n < length; ++n)
+        lfos.push_back (lfo (n));
+
+    for (const auto blockSize : {1, 7, 64, 500})
+    {
+        Diffuser reference;
+        prepare (reference);
+        std::vector<float> expected;
+
+        for (int n = 0; n < length; ++n)
+        {
+            if (n == half)
+                reference.setDelayMs (p.secondDelayMs);
+
+            expected.push_back (p.modulated
+                                    ? reference.processModulated (input (n), lfos[(std::size_t)n], depth)
+                                    : reference.process (input (n)));
+        }
+
+        Diffuser diffuser;
+        prepare (diffuser);
+        std::vector<float> output;
+        std::vector<Diffuser::ReadPoint> points (static_cast<std::size_t> (blockSize));
+
+        for (int start = 0; start < length;)
+        {
+            // Blocks end where the reference changes its delay.
+            const auto end = std::min (start < half ? half : length, start + blockSize);
+            const auto count = end - start;
+
+            if (start == half)
+                diffuser.setDelayMs (p.secondDelayMs);
+
+            std::vector<float> block;
+
+            for (int n = start; n < end; ++n)
+                block.push_back (input (n));
+
+            if (p.modulated)
+            {
+                diffuser.nextModulatedReadPoints (points.data(), lfos.data() + start, depths.data(), count);
+                diffuser.processBlock (block.data(), points.data(), count);
+            }
+            else if (diffuser.nextReadPoints (points.data(), count))
+            {
+                diffuser.processBlock (block.data(), points[0], count);
+            }
+            else
+            {
+                diffuser.processBlock (block.data(), points.data(), count);
+            }
+
+            output.insert (output.end(), block.begin(), block.end());
+            start = end;
+        }
+
+        ASSERT_EQ (output.size(), expected.size());
+        EXPECT_EQ (std::memcmp (output.data(), expected.data(), output.size() * sizeof (float)), 0)
+            << "block size " << blockSize;
+        EXPECT_EQ (diffuser.getCurrentDelay(), reference.getCurrentDelay()) << "block size " << blockSize;
+
+        // The lines must hold the same: from here on both give the same samples.
+        for (int n = 0; n < 3000; ++n)
+            ASSERT_EQ (diffuser.process (input (n)), reference.process (input (n)))
+                << "block size " << blockSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Delays, DiffuserBlock,
+    ::testing::Values (BlockCase{"Ordinary", 20.0f, 35.5f, false}, BlockCase{"Modulated", 20.0f, 35.5f, true},
+                       // Below one sample: every read lands on the slot written just before.
+                       BlockCase{"ShortestDelay", 0.2f, 1.3f, false},
+                       // Close to the line's length: the read index wraps a sample after the write.
+                       BlockCase{"LongestDelay", 990.0f, 600.0f, false}),
+    [] (const ::testing::TestParamInfo<BlockCase>& caseInfo) { return std::string (caseInfo.param.name); });
