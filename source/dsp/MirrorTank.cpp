@@ -189,36 +189,48 @@ void MirrorTank::processBlock (float* left, float* right, int numSamples) noexce
 void MirrorTank::processChunk (float* left, float* right, int length) noexcept
 {
     // What the channels share and the signal never touches comes first: the smoothed controls
-    // and the modulation. Then each channel on its own, in stages over the whole chunk; every
-    // piece of state still sees its own values in the same order as sample by sample.
+    // and the modulation. Then the stages, each over the whole chunk; every piece of state still
+    // sees its own values in the same order as sample by sample.
     if (length <= 0)
         return;
 
+    const auto n = static_cast<std::size_t> (length);
     const auto linked = spread == 0.0f;
 
-    for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
+    for (std::size_t i = 0; i < n; ++i)
     {
         chunkDepth[i] = modDepth.getNextValue();
         chunkPurity[i] = purity.getNextValue();
         chunkGlister[i] = glister.getNextValue();
-        chunkLfo[0][i] = osc[0].next();
-        chunkLfo[1][i] = linked ? osc[0].peek() : osc[1].next();
+        chunks[0].lfo[i] = osc[0].next();
+        chunks[1].lfo[i] = linked ? osc[0].peek() : osc[1].next();
     }
 
-    const auto last = static_cast<std::size_t> (length - 1);
-    currentDepth = chunkDepth[last];
-    currentPurity = chunkPurity[last];
-    currentGlister = chunkGlister[last];
+    currentDepth = chunkDepth[n - 1];
+    currentPurity = chunkPurity[n - 1];
+    currentGlister = chunkGlister[n - 1];
+
+    const std::array<float*, 2> samples{left, right};
 
     for (std::size_t c = 0; c < 2; ++c)
     {
-        auto* const samples = c == 0 ? left : right;
-        prepareInput (c, samples, length);
-        runChain (c, length);
+        prepareInput (c, samples[c], length);
+        prepareChain (c, length);
+    }
 
-        for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
-            samples[i] =
-                tapWeights[2] * chunkE[i] + tapWeights[1] * chunkC[i] + tapWeights[0] * chunkB[i] + chunkA[i];
+    feedChainAhead (length);
+
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        auto& chunk = chunks[c];
+        int changedFrom = 0;
+
+        if (!chunk.fedAhead || !runChainElementByElement (c, length, changedFrom))
+            runChainSampleBySample (c, changedFrom, length);
+
+        for (std::size_t i = 0; i < n; ++i)
+            samples[c][i] = tapWeights[2] * chunk.e[i] + tapWeights[1] * chunk.c[i] +
+                            tapWeights[0] * chunk.b[i] + chunk.a[i];
     }
 
     if (driveMode != static_cast<int> (DriveMode::Press))
@@ -228,7 +240,7 @@ void MirrorTank::processChunk (float* left, float* right, int length) noexcept
     }
 
     // Four filters side by side: none waits for another's result from the same sample.
-    for (int i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < n; ++i)
     {
         const auto l = static_cast<float> (outLowShelf[0].processSample (left[i]));
         const auto r = static_cast<float> (outLowShelf[1].processSample (right[i]));
@@ -239,9 +251,10 @@ void MirrorTank::processChunk (float* left, float* right, int length) noexcept
 
 void MirrorTank::prepareInput (std::size_t c, const float* x, int length) noexcept
 {
+    auto& chunk = chunks[c];
     auto& stage = spectral[c];
     auto& voice = shimmer[c];
-    auto* const pitched = chunkFlow.data();
+    auto* const pitched = chunk.flow.data();
 
     for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
     {
@@ -258,7 +271,7 @@ void MirrorTank::prepareInput (std::size_t c, const float* x, int length) noexce
             stage.skip (x[i]);
         }
 
-        chunkInput[i] = in;
+        chunk.input[i] = in;
         pitched[i] = voice.process (in);
     }
 
@@ -267,12 +280,13 @@ void MirrorTank::prepareInput (std::size_t c, const float* x, int length) noexce
     for (std::size_t i = 0; i < static_cast<std::size_t> (length); ++i)
     {
         const auto g = chunkGlister[i];
-        chunkMix[i] = pitched[i] * g + (1.0f - g) * chunkInput[i];
+        chunk.mix[i] = pitched[i] * g + (1.0f - g) * chunk.input[i];
     }
 }
 
-void MirrorTank::runChain (std::size_t c, int length) noexcept
+void MirrorTank::prepareChain (std::size_t c, int length) noexcept
 {
+    auto& chunk = chunks[c];
     auto& d = chain[c];
 
     // The read points follow the delay glides and the modulation only, never the signal.
@@ -280,58 +294,84 @@ void MirrorTank::runChain (std::size_t c, int length) noexcept
     {
         if (e == modulatedElement)
         {
-            d[e].nextModulatedReadPoints (chunkReadPoints[e].data(), chunkLfo[c].data(), chunkDepth.data(),
+            d[e].nextModulatedReadPoints (chunk.readPoints[e].data(), chunk.lfo.data(), chunkDepth.data(),
                                           length);
-            steadyReadPoint[e] = false;
+            chunk.steady[e] = false;
         }
         else
         {
-            steadyReadPoint[e] = d[e].nextReadPoints (chunkReadPoints[e].data(), length);
+            chunk.steady[e] = d[e].nextReadPoints (chunk.readPoints[e].data(), length);
         }
     }
 
-    int changedFrom = 0;
+    // The loop closes through the last element, a plain delay. When it reads further back than
+    // the chunk is long, the whole chunk is in its line already: its outputs, and with them the
+    // chunk's feedback, can be known before the chain runs (see runChainElementByElement()).
+    constexpr auto last = numElements - 1;
+    const auto& points = chunk.readPoints[last];
+    chunk.fedAhead = true;
 
-    if (!runChainElementByElement (c, length, changedFrom))
-        runChainSampleBySample (c, changedFrom, length);
+    for (std::size_t i = 0; i < (chunk.steady[last] ? 1 : static_cast<std::size_t> (length)); ++i)
+        if (points[i].whole < length)
+            chunk.fedAhead = false;
+
+    if (chunk.fedAhead)
+        d[last].readAhead (chunk.e.data(), points.data(), chunk.steady[last], length);
+}
+
+void MirrorTank::feedChainAhead (int length) noexcept
+{
+    // The loop shelf's input is known for the chunk: each channel's first element gets its
+    // input, the feedback of the previous sample plus the new signal, ahead of the chain.
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        chunks[c].loopShelfAtStart = loopShelf[c];
+        chunks[c].feedbackAhead = feedback[c];
+    }
+
+    const auto feed = [this] (std::size_t c, std::size_t i)
+    {
+        auto& chunk = chunks[c];
+        chunk.flow[i] = chunk.feedbackAhead + chunk.mix[i];
+        chunk.feedbackAhead = static_cast<float> (loopShelf[c].processSample (chunk.e[i] * loopDecay));
+    };
+
+    const auto n = static_cast<std::size_t> (length);
+
+    // Side by side, the two shelves need not wait for each other.
+    if (chunks[0].fedAhead && chunks[1].fedAhead)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            feed (0, i);
+            feed (1, i);
+        }
+
+        return;
+    }
+
+    for (std::size_t c = 0; c < 2; ++c)
+        if (chunks[c].fedAhead)
+            for (std::size_t i = 0; i < n; ++i)
+                feed (c, i);
 }
 
 bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& changedFrom) noexcept
 {
-    // The loop closes through the last element, a plain delay that reads far enough back to have
-    // its whole chunk in the line already: its outputs, and with them the chunk's feedback, are
-    // known before the chain runs, and each element can then take the whole chunk in turn. Its
-    // output is r - 0 v, though, which is r itself except for the sign of a zero r or for an
-    // overflowing v. Where that differs, the chain is taken back to that sample.
+    // The chunk's feedback came from the last element's outputs read ahead; each element can then
+    // take the whole chunk in turn. That output is r - 0 v, though, which is r itself except for
+    // the sign of a zero r or for an infinite v. Where it is not, the chain is taken back to that
+    // sample.
+    auto& chunk = chunks[c];
     auto& d = chain[c];
-    constexpr auto lastElement = numElements - 1;
-    const auto& lastPoints = chunkReadPoints[lastElement];
-    const auto lastSteady = steadyReadPoint[lastElement];
-    changedFrom = 0;
-
-    for (int i = 0; i < (lastSteady ? 1 : length); ++i)
-        if (lastPoints[static_cast<std::size_t> (i)].whole < length)
-            return false;
-
     const auto n = static_cast<std::size_t> (length);
-    auto* const flow = chunkFlow.data();
-    auto* const e = chunkE.data();
-    d[lastElement].readAhead (e, lastPoints.data(), lastSteady, length);
-
-    const auto shelfAtStart = loopShelf[c];
-    auto fed = feedback[c];
-
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        flow[i] = fed + chunkMix[i];
-        fed = static_cast<float> (loopShelf[c].processSample (e[i] * loopDecay));
-    }
+    auto* const flow = chunk.flow.data();
 
     const auto run = [&] (std::size_t element)
     {
-        const auto& points = chunkReadPoints[element];
+        const auto& points = chunk.readPoints[element];
 
-        if (steadyReadPoint[element])
+        if (chunk.steady[element])
             d[element].processBlock (flow, points[0], length);
         else
             d[element].processBlock (flow, points.data(), length);
@@ -340,20 +380,20 @@ bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& chang
     run (0);
     run (1);
     run (2);
-    std::copy (flow, flow + n, chunkA.begin());
+    std::copy (flow, flow + n, chunk.a.begin());
 
     run (3);
     run (4);
     run (modulatedElement);
-    std::copy (flow, flow + n, chunkB.begin());
+    std::copy (flow, flow + n, chunk.b.begin());
 
     for (std::size_t i = 0; i < n; ++i)
-        flow[i] += chunkMix[i];
+        flow[i] += chunk.mix[i];
 
     run (6);
     run (7);
     run (8);
-    std::copy (flow, flow + n, chunkC.begin());
+    std::copy (flow, flow + n, chunk.c.begin());
 
     run (9);
     run (10);
@@ -364,24 +404,21 @@ bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& chang
 
     std::size_t first = 0;
 
-    while (first < n && !differs (flow[first], e[first]))
+    while (first < n && !differs (flow[first], chunk.e[first]))
         ++first;
 
     if (first == n)
     {
-        feedback[c] = fed;
+        feedback[c] = chunk.feedbackAhead;
         return true;
     }
 
     // Back to the state before the first differing sample: the shelf from the chunk's start
     // through the samples that were right, every element's write position.
-    loopShelf[c] = shelfAtStart;
-    fed = feedback[c];
+    loopShelf[c] = chunk.loopShelfAtStart;
 
     for (std::size_t i = 0; i < first; ++i)
-        fed = static_cast<float> (loopShelf[c].processSample (e[i] * loopDecay));
-
-    feedback[c] = fed;
+        feedback[c] = static_cast<float> (loopShelf[c].processSample (chunk.e[i] * loopDecay));
 
     for (auto& element : d)
         element.rewind (static_cast<int> (n - first));
@@ -392,23 +429,24 @@ bool MirrorTank::runChainElementByElement (std::size_t c, int length, int& chang
 
 void MirrorTank::runChainSampleBySample (std::size_t c, int from, int length) noexcept
 {
+    auto& chunk = chunks[c];
     auto& d = chain[c];
 
     for (auto i = static_cast<std::size_t> (from); i < static_cast<std::size_t> (length); ++i)
     {
         const auto at = [&] (std::size_t element, float x)
-        { return d[element].processAt (chunkReadPoints[element][steadyReadPoint[element] ? 0 : i], x); };
+        { return d[element].processAt (chunk.readPoints[element][chunk.steady[element] ? 0 : i], x); };
 
-        const auto m = chunkMix[i];
+        const auto m = chunk.mix[i];
         const auto a = at (2, at (1, at (0, feedback[c] + m)));
         const auto b = at (modulatedElement, at (4, at (3, a)));
         const auto cc = at (8, at (7, at (6, b + m)));
         const auto e = at (11, at (10, at (9, cc)));
 
-        chunkA[i] = a;
-        chunkB[i] = b;
-        chunkC[i] = cc;
-        chunkE[i] = e;
+        chunk.a[i] = a;
+        chunk.b[i] = b;
+        chunk.c[i] = cc;
+        chunk.e[i] = e;
         feedback[c] = static_cast<float> (loopShelf[c].processSample (e * loopDecay));
     }
 }

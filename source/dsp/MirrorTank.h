@@ -95,7 +95,8 @@ private:
 
     void processChunk (float* left, float* right, int length) noexcept;
     void prepareInput (std::size_t channel, const float* x, int length) noexcept;
-    void runChain (std::size_t channel, int length) noexcept;
+    void prepareChain (std::size_t channel, int length) noexcept;
+    void feedChainAhead (int length) noexcept;
     bool runChainElementByElement (std::size_t channel, int length, int& changedFrom) noexcept;
     void runChainSampleBySample (std::size_t channel, int from, int length) noexcept;
 
@@ -130,14 +131,27 @@ private:
 
     // A chunk's per-sample values, worked out ahead of the loops that read them.
     Chunk chunkDepth{}, chunkPurity{}, chunkGlister{};
-    std::array<Chunk, 2> chunkLfo{};
-    std::array<std::array<Diffuser::ReadPoint, static_cast<std::size_t> (maxChunkLength)>, numElements>
-        chunkReadPoints{};
-    std::array<bool, numElements> steadyReadPoint{}; // one read point for the chunk, the first
 
-    // One channel's signals through a chunk: the chain's input (m), the ends of its four groups,
-    // and the samples passing from element to element.
-    Chunk chunkInput{}, chunkMix{}, chunkA{}, chunkB{}, chunkC{}, chunkE{}, chunkFlow{};
+    /** One channel through a chunk. */
+    struct ChannelChunk
+    {
+        Chunk lfo{};
+        Chunk input{}, mix{};     // the tank's input after the spectral stage, the chain's input (m)
+        Chunk a{}, b{}, c{}, e{}; // the ends of the chain's four groups
+        Chunk flow{};             // the samples passing from element to element
+
+        std::array<std::array<Diffuser::ReadPoint, static_cast<std::size_t> (maxChunkLength)>, numElements>
+            readPoints{};
+        std::array<bool, numElements> steady{}; // one read point for the whole chunk, the first
+
+        // Whether the chain's input and the feedback at the chunk's end were worked out ahead,
+        // and what they started from.
+        bool fedAhead = false;
+        float feedbackAhead = 0.0f;
+        BiquadFilter loopShelfAtStart;
+    };
+
+    std::array<ChannelChunk, 2> chunks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MirrorTank)
 };
