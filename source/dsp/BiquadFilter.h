@@ -192,6 +192,11 @@ public:
     {
         const auto& c = coefficients;
         auto& s = state;
+
+        // The form every owner uses, ahead of the dispatch on the others.
+        if (parameters.structure == BiquadStructure::TransposedCanonical)
+            return c.dry * x + c.wet * transposedCanonical (x, s[0], s[1]);
+
         double y = 0.0;
 
         switch (parameters.structure)
