@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -193,17 +194,45 @@ public:
         }
     }
 
+    /** process() on each sample of a block, in place. */
+    void process (float* samples, int numSamples) noexcept
+    {
+        std::array<ReadPoint, pieceLength> points;
+
+        for (int start = 0; start < numSamples; start += pieceLength)
+        {
+            const auto length = std::min (pieceLength, numSamples - start);
+
+            if (nextReadPoints (points.data(), length))
+                processBlock (samples + start, points[0], length);
+            else
+                processBlock (samples + start, points.data(), length);
+        }
+    }
+
     /** What the next numSamples samples will read before their own writes, at read points from
         nextReadPoints(): the same as processAt() reads as long as each read point lies further
         back than its sample's place in the block (whole > i for sample i). The line is left as
         it is. */
-    void readAhead (float* delayed, const ReadPoint* points, bool steady, int numSamples) const noexcept
+    void readAhead (float* delayed, const ReadPoint* points, int numSamples) const noexcept
     {
         auto writePosition = position;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            delayed[i] = read (writePosition, points[steady ? 0 : i]);
+            delayed[i] = read (writePosition, points[i]);
+            writePosition = (writePosition == 0 ? lineSize : writePosition) - 1;
+        }
+    }
+
+    /** readAhead() at one read point for the whole block. */
+    void readAhead (float* delayed, ReadPoint point, int numSamples) const noexcept
+    {
+        auto writePosition = position;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delayed[i] = read (writePosition, point);
             writePosition = (writePosition == 0 ? lineSize : writePosition) - 1;
         }
     }
@@ -276,6 +305,7 @@ private:
     }
 
     static constexpr float delayRampSeconds = 0.05f;
+    static constexpr int pieceLength = 64; // samples whose read points process() works out at once
 
     float coefficient = 0.5f;
     float currentDelay = 0.0f;

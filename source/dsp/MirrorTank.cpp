@@ -315,8 +315,10 @@ void MirrorTank::prepareChain (std::size_t c, int length) noexcept
         if (points[i].whole < length)
             chunk.fedAhead = false;
 
-    if (chunk.fedAhead)
-        d[last].readAhead (chunk.e.data(), points.data(), chunk.steady[last], length);
+    if (chunk.fedAhead && chunk.steady[last])
+        d[last].readAhead (chunk.e.data(), points[0], length);
+    else if (chunk.fedAhead)
+        d[last].readAhead (chunk.e.data(), points.data(), length);
 }
 
 void MirrorTank::feedChainAhead (int length) noexcept

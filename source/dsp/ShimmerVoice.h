@@ -5,7 +5,6 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -103,22 +102,10 @@ public:
     /** postDiffuse() on each sample of a block, in place. */
     void postDiffuse (float* samples, int numSamples) noexcept
     {
-        // Each element only hears its own past, so the first can take a whole piece of the block
-        // before the second starts on it.
-        std::array<Diffuser::ReadPoint, pieceLength> points;
-
-        for (int start = 0; start < numSamples; start += pieceLength)
-        {
-            const auto length = std::min (pieceLength, numSamples - start);
-
-            for (auto* element : {&post1, &post2})
-            {
-                if (element->nextReadPoints (points.data(), length))
-                    element->processBlock (samples + start, points[0], length);
-                else
-                    element->processBlock (samples + start, points.data(), length);
-            }
-        }
+        // Each element only hears its own past, so the first can take the whole block before the
+        // second starts on it.
+        post1.process (samples, numSamples);
+        post2.process (samples, numSamples);
     }
 
     float getWindowLength() const noexcept { return windowLength; }
@@ -167,7 +154,6 @@ private:
     }
 
     static constexpr float postCoefficient = 0.7f;
-    static constexpr int pieceLength = 64;
 
     float ratio = 2.0f;
     float windowLength = 0.0f;

@@ -347,9 +347,9 @@ TEST_P (DiffuserBlock, MatchesSampleBySampleBitForBit)
             if (n == half)
                 reference.setDelayMs (p.secondDelayMs);
 
-            expected.push_back (p.modulated
-                                    ? reference.processModulated (input (n), lfos[(std::size_t)n], depth)
-                                    : reference.process (input (n)));
+            expected.push_back (p.modulated ? reference.processModulated (
+                                                  input (n), lfos[static_cast<std::size_t> (n)], depth)
+                                            : reference.process (input (n)));
         }
 
         Diffuser diffuser;
@@ -376,13 +376,9 @@ TEST_P (DiffuserBlock, MatchesSampleBySampleBitForBit)
                 diffuser.nextModulatedReadPoints (points.data(), lfos.data() + start, depths.data(), count);
                 diffuser.processBlock (block.data(), points.data(), count);
             }
-            else if (diffuser.nextReadPoints (points.data(), count))
-            {
-                diffuser.processBlock (block.data(), points[0], count);
-            }
             else
             {
-                diffuser.processBlock (block.data(), points.data(), count);
+                diffuser.process (block.data(), count);
             }
 
             output.insert (output.end(), block.begin(), block.end());
