@@ -128,3 +128,16 @@ inline float processSine (juce::AudioPluginInstance& instance, double sampleRate
 
     return peak;
 }
+
+/** Plays a sine through a prepared-here instance: what comes out is finite, audible and inside
+    the output clamp. */
+inline void expectAudioPasses (juce::AudioPluginInstance& instance)
+{
+    instance.prepareToPlay (48000.0, 512);
+    const auto peak = processSine (instance, 48000.0, 512, 20);
+    instance.releaseResources();
+
+    EXPECT_TRUE (std::isfinite (peak));
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_LE (peak, 3.0f);
+}

@@ -64,13 +64,7 @@ TEST_F (Lv2Host, StereoPortsPassAudio)
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 
-    instance->prepareToPlay (48000.0, 512);
-    const auto peak = processSine (*instance, 48000.0, 512, 20);
-    instance->releaseResources();
-
-    EXPECT_TRUE (std::isfinite (peak));
-    EXPECT_GT (peak, 0.05f);
-    EXPECT_LE (peak, 3.0f);
+    expectAudioPasses (*instance);
 }
 
 TEST_F (Lv2Host, StateRoundTripsThroughTheHostInterface)

@@ -55,13 +55,7 @@ TEST_F (Vst3Host, AcceptsStereoMonoInAndMonoLayoutsAndPassesAudio)
         ASSERT_NE (instance, nullptr);
 
         ASSERT_TRUE (instance->setBusesLayout (layout));
-        instance->prepareToPlay (48000.0, 512);
-        const auto peak = processSine (*instance, 48000.0, 512, 20);
-        instance->releaseResources();
-
-        EXPECT_TRUE (std::isfinite (peak));
-        EXPECT_GT (peak, 0.05f);
-        EXPECT_LE (peak, 3.0f);
+        expectAudioPasses (*instance);
     }
 }
 
