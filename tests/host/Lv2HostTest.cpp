@@ -109,3 +109,30 @@ TEST_F (Lv2Host, StateRoundTripsThroughTheHostInterface)
     EXPECT_EQ (byName (targetParameters, "Dry / Wet")->getCurrentValueAsText(), "80");
     EXPECT_NEAR (byName (targetParameters, "Device")->getValue(), 0.5f, 1.0e-6f);
 }
+
+TEST_F (Lv2Host, LivesBesideTheVst3BuildInOneProcess)
+{
+    // A host may load both of our formats. Neither module may bind to the other's code or data:
+    // unloading one must leave the other working.
+    juce::VST3PluginFormat vst3Format;
+    juce::OwnedArray<juce::PluginDescription> vst3Types;
+    vst3Format.findAllTypesForFile (vst3Types, TOLM_VST3_BUNDLE);
+    ASSERT_EQ (vst3Types.size(), 1);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        juce::String error;
+        auto vst3 = vst3Format.createInstanceFromDescription (*vst3Types[0], 48000.0, 512, error);
+        ASSERT_NE (vst3, nullptr) << error;
+        auto lv2 = createInstance();
+        ASSERT_NE (lv2, nullptr);
+
+        expectAudioPasses (*vst3);
+        expectAudioPasses (*lv2);
+
+        vst3.reset(); // the VST3 module may be unloaded here
+        auto anotherLv2 = createInstance();
+        ASSERT_NE (anotherLv2, nullptr);
+        expectAudioPasses (*anotherLv2);
+    }
+}
