@@ -1,16 +1,26 @@
 # The plug-in itself: one shared-code library and the VST3, LV2 and standalone wrappers around it.
 set(TOLM_LV2_URI "https://plugins.orvale.audio/tolm")
+# What hosts show about the plug-in and its maker; the README names the same address and page.
+set(TOLM_COMPANY_EMAIL "support@orvale.audio")
+set(TOLM_WEBSITE "https://plugins.orvale.audio/tolm")
+set(TOLM_LV2_CLASS "lv2:ReverbPlugin")
+# The plug-in is built on Debian's JUCE, which Debian distributes under the GPL, version 3.
+set(TOLM_LICENSE_URI "https://spdx.org/licenses/GPL-3.0-only")
+set(TOLM_MANUFACTURER_CODE Orvl)
+set(TOLM_PLUGIN_CODE Tolm)
 
 include(cmake/PatchVst3Wrapper.cmake)
+include(cmake/PatchLv2Client.cmake)
 
 juce_add_plugin(Tolm
     PRODUCT_NAME "Tolm"
     VERSION 1.1
     COMPANY_NAME "Orvale"
-    COMPANY_WEBSITE "https://plugins.orvale.audio"
+    COMPANY_WEBSITE "${TOLM_WEBSITE}"
+    COMPANY_EMAIL "${TOLM_COMPANY_EMAIL}"
     BUNDLE_ID "audio.orvale.tolm"
-    PLUGIN_MANUFACTURER_CODE Orvl
-    PLUGIN_CODE Tolm
+    PLUGIN_MANUFACTURER_CODE ${TOLM_MANUFACTURER_CODE}
+    PLUGIN_CODE ${TOLM_PLUGIN_CODE}
     FORMATS VST3 LV2 Standalone
     VST3_CATEGORIES Fx Reverb
     IS_SYNTH FALSE
