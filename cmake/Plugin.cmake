@@ -35,6 +35,25 @@ target_sources(Tolm PRIVATE source/processor/PluginEntry.cpp)
 target_link_libraries(Tolm PUBLIC tolm_core)
 tolm_enable_warnings(Tolm)
 
+# The factory presets as hosts list them, made by loading each library file into the processor
+# (tools/presetexport): inside the LV2 bundle, added each time the framework has rewritten the
+# bundle's manifest, and as .vstpreset files that scripts/install.sh puts where VST3 hosts look.
+file(GLOB_RECURSE tolmPresetFiles CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/presets/*.tolm")
+set(TOLM_VST3_PRESETS_FOLDER "${CMAKE_BINARY_DIR}/host-presets/vst3")
+add_dependencies(Tolm_LV2 tolm-presetexport)
+set_property(TARGET Tolm_LV2 APPEND PROPERTY LINK_DEPENDS ${tolmPresetFiles})
+add_custom_command(TARGET Tolm_LV2 POST_BUILD
+    COMMAND tolm-presetexport --library "${PROJECT_SOURCE_DIR}/presets"
+            --lv2-bundle "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolm_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    VERBATIM)
+add_custom_command(OUTPUT "${TOLM_VST3_PRESETS_FOLDER}.stamp"
+    COMMAND tolm-presetexport --library "${PROJECT_SOURCE_DIR}/presets" --vst3 "${TOLM_VST3_PRESETS_FOLDER}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${TOLM_VST3_PRESETS_FOLDER}.stamp"
+    DEPENDS tolm-presetexport ${tolmPresetFiles}
+    COMMENT "Writing the factory presets as .vstpreset files"
+    VERBATIM)
+add_custom_target(tolm_vst3_presets ALL DEPENDS "${TOLM_VST3_PRESETS_FOLDER}.stamp")
+
 # Debian's JUCE 7.0.5 includes its LV2 defaults before the generated URI, so the manifest would
 # name the plug-in by a relative URI that hosts cannot instantiate. Defining it here wins.
 target_compile_definitions(Tolm_LV2 PRIVATE JucePlugin_LV2URI="${TOLM_LV2_URI}")
