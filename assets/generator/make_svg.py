@@ -491,6 +491,59 @@ def transform_elem(p, fn):
     return transform_path(p, fn)
 
 
+def _extent(paths):
+    xs, ys = [], []
+
+    def grab(x, y):
+        xs.append(x)
+        ys.append(y)
+        return x, y
+
+    for p in paths:
+        if p.startswith("<circle"):
+            import re
+            cx = float(re.search(r'cx="([-\d.]+)"', p).group(1))
+            cy = float(re.search(r'cy="([-\d.]+)"', p).group(1))
+            rr = float(re.search(r' r="([-\d.]+)"', p).group(1))
+            xs += [cx - rr, cx + rr]
+            ys += [cy - rr, cy + rr]
+        else:
+            transform_path(p, grab)
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def fit_inside(groups, vw, vh, margin=0.6):
+    """Shrink the drawing about the box centre just enough that nothing
+    (a leaf tip, a curl) reaches over the viewBox edge."""
+    x0, y0, x1, y1 = _extent([p for g in groups for p in g])
+    cx, cy = vw / 2, vh / 2
+    k = 1.0
+    for lo, hi, c, size in ((x0, x1, cx, vw), (y0, y1, cy, vh)):
+        if lo < margin:
+            k = min(k, (c - margin) / (c - lo))
+        if hi > size - margin:
+            k = min(k, (size - margin - c) / (hi - c))
+    if k >= 1.0:
+        return groups
+
+    def fn(x, y):
+        return cx + (x - cx) * k, cy + (y - cy) * k
+
+    out = []
+    for g in groups:
+        out.append([transform_elem(p, fn) if not p.startswith("<circle") else _scale_circle(p, fn, k) for p in g])
+    return out
+
+
+def _scale_circle(p, fn, k):
+    import re
+    cx = float(re.search(r'cx="([-\d.]+)"', p).group(1))
+    cy = float(re.search(r'cy="([-\d.]+)"', p).group(1))
+    rr = float(re.search(r' r="([-\d.]+)"', p).group(1))
+    nx, ny = fn(cx, cy)
+    return circle(nx, ny, rr * k)
+
+
 def corners():
     docs = {}
     flips = {
@@ -500,7 +553,7 @@ def corners():
         "cornerBottomRight": (lambda x, y: (70 - x, 70 - y), 14),
     }
     for name, (fn, seed) in flips.items():
-        paths = [transform_elem(p, fn) for p in corner_paths(seed)]
+        paths = fit_inside([[transform_elem(p, fn) for p in corner_paths(seed)]], 70, 70)[0]
         docs[name] = doc(70, 70, group(VINE, paths))
     return docs
 
@@ -515,7 +568,7 @@ def vines():
                        [(0.45, 1, 16), (0.99, -1, 13)])
     paths += vine_piece(rnd, b, 4.6, 1.5, [(0.2, -1, 13), (0.36, 1, 12), (0.66, -1, 11), (0.82, 1, 9)],
                         [(0.55, -1, 15), (0.99, 1, 12)])
-    docs["vineCross"] = doc(100, 100, group(VINE, paths))
+    docs["vineCross"] = doc(100, 100, group(VINE, fit_inside([paths], 100, 100)[0]))
     sprigs = [
         # a bending stem with leaves and a curl at its tip
         ([(20, 90), (34, 66), (44, 44), (60, 26), (78, 14)], 5.0, 1.5,
@@ -531,7 +584,8 @@ def vines():
          [(0.3, -1, 16), (0.5, 1, 14), (0.75, -1, 12)], [(0.6, -1, 18), (0.98, 1, 16)]),
     ]
     for k, (pts, w0, w1, lv, cl) in enumerate(sprigs, 1):
-        docs["vineSprig%d" % k] = doc(100, 100, group(VINE, vine_piece(random.Random(40 + k), pts, w0, w1, lv, cl)))
+        paths = vine_piece(random.Random(40 + k), pts, w0, w1, lv, cl)
+        docs["vineSprig%d" % k] = doc(100, 100, group(VINE, fit_inside([paths], 100, 100)[0]))
     return docs
 
 
@@ -590,8 +644,9 @@ def plaque():
         cl = [(0.2, -sgn, 14), (0.45, sgn, 13), (0.68, -sgn, 13), (0.995, sgn, 10)]
         vine_paths += vine_piece(rnd, stem, 4.2, 1.8, lv, cl)
     glyphs = letters(65, 62, 52, 56)
+    body, vine_paths, glyphs = fit_inside([body, [frame] + vine_paths, glyphs], 130, 360)
     body_svg = group(PLATE, body)
-    frame_svg = group(VINE, [frame] + vine_paths)
+    frame_svg = group(VINE, vine_paths)
     letters_svg = group(LETTER, glyphs)
     return {"titlePlaque": doc(130, 360, body_svg + frame_svg + letters_svg)}
 
