@@ -308,3 +308,29 @@ TEST_F (PresetManagerTest, SetPresetNameAppliesThePrefixRule)
     presets.setPresetName ("04 Long Hall");
     EXPECT_EQ (presets.presetName, "Long Hall");
 }
+
+TEST_F (PresetManagerTest, DeeplyNestedFilesAreRefused)
+{
+    // Nesting that would overrun the parser's stack, as much of it as a preset file may hold.
+    const auto levels = (int) (XmlFileReader::maximumBytes / 4);
+    const auto deep = juce::String::repeatedString ("<a>", levels);
+    const auto before = rawValues (processor);
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "inside the parameter list", "<Tolm pluginVersion=\"1.0\"><Params><PARAM id=\"dryWet\" value=\"70\"/>" + deep },
+        { "as the root", deep },
+        { "one level beyond the limit",
+          presetDocument ({ { "dryWet", "70" } }).replace ("</Params>", juce::String::repeatedString ("<a>", XmlFileReader::maximumDepth)
+                                                                            + juce::String::repeatedString ("</a>", XmlFileReader::maximumDepth)
+                                                                            + "</Params>") },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto file = venue ("01 Deep.tolm");
+        writeFile (file, text);
+        presets.loadPreset (file);
+        expectNothingChanged (before);
+    }
+}

@@ -144,3 +144,21 @@ TEST_F (ViewSettingsTest, InstalledLocations)
     EXPECT_EQ (installed.getMachineWideFile().getFullPathName(), juce::String (TOLM_DATA_ROOT) + "/ViewSettings.xml");
     EXPECT_EQ (installed.getUserFile(), home.getChildFile (".config/Orvale/Tolm/ViewSettings.xml"));
 }
+
+TEST_F (ViewSettingsTest, DeeplyNestedFileGivesTheDefaults)
+{
+    // A settings file is read by every new instance: nesting that overran the parser's stack
+    // would take down every project that uses the plug-in, at its first load.
+    const auto deep = juce::String::repeatedString ("<a>", 340000);
+    const std::pair<const char*, juce::String> cases[] = {
+        { "inside the settings", "<TolmSettings uiSize=\"3\" visOn=\"0\">" + deep },
+        { "as the root", deep },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        writeFile (machineWide(), text);
+        EXPECT_EQ (readByNewProcessor(), std::make_pair (2, true));
+    }
+}
