@@ -2,6 +2,9 @@
 #include "presets/XmlFileReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -9,10 +12,33 @@ const juce::Identifier stateType { "Params" };
 const juce::Identifier presetAttribute { "Preset" };
 const juce::Identifier folderAttribute { "Folder" };
 const juce::Identifier versionAttribute { "AppVersion" };
+const juce::Identifier parameterType { "PARAM" };
+const juce::Identifier idAttribute { "id" };
+const juce::Identifier valueAttribute { "value" };
 
 constexpr double appVersion = 1.1;
 constexpr juce::uint32 xmlEnvelopeMagic = 0x21324356; // "VC2!", as copyXmlToBinary writes it
 constexpr double tailSeconds = 30.0;
+
+// A value as a state writes it. Text that is not a whole finite number ("nan", "inf", "12abc", a
+// number beyond float) gives nothing: a damaged project must not hand the engine such a value.
+std::optional<float> parseValue (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    std::istringstream in (trimmed.toStdString());
+    in.imbue (std::locale::classic());
+    double value = 0.0;
+    in >> value;
+
+    if (in.fail() || ! in.eof() || ! std::isfinite (value) || ! std::isfinite ((float) value))
+        return std::nullopt;
+
+    return (float) value;
+}
 } // namespace
 
 TolmAudioProcessor::TolmAudioProcessor() : TolmAudioProcessor (ViewSettingsFile::installed()) {}
@@ -34,6 +60,10 @@ TolmAudioProcessor::TolmAudioProcessor (ViewSettingsFile settingsFile)
 
     currentPresetName = "Default";
     currentPresetFolder = "Presets";
+
+    for (int i = 0; i < TolmParameters::count; ++i)
+        restoredValues[(size_t) i] = { TolmParameters::defaultValues[(size_t) i],
+                                       parameters.getRawParameterValue (parameterIds[i])->load() };
 
     const auto settings = viewSettingsFile.read();
     uiSize = settings.uiSize;
@@ -122,14 +152,42 @@ void TolmAudioProcessor::changeProgramName (int, const juce::String&) {}
 void TolmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto state = parameters.copyState();
-    const auto xml = state.createXml();
 
-    xml->setAttribute (presetAttribute, currentPresetName.get());
-    xml->setAttribute (folderAttribute, currentPresetFolder.get());
-    xml->setAttribute (versionAttribute, appVersion);
+    // Our three attributes and one entry per parameter, in the tree's order; nothing else the tree
+    // might hold.
+    juce::XmlElement xml (stateType);
+    xml.setAttribute (presetAttribute, currentPresetName.get());
+    xml.setAttribute (folderAttribute, currentPresetFolder.get());
+    xml.setAttribute (versionAttribute, appVersion);
+
+    std::array<bool, TolmParameters::count> written {};
+    const juce::ScopedLock lock (restoredValuesLock);
+
+    auto writeEntry = [&] (int index)
+    {
+        const auto current = parameters.getRawParameterValue (parameterIds[index])->load();
+        const auto& record = restoredValues[(size_t) index];
+
+        auto* entry = xml.createNewChildElement (parameterType.toString());
+        entry->setAttribute (idAttribute, parameterIds[index]);
+        entry->setAttribute (valueAttribute, (double) (current == record.landed ? record.restored : current));
+        written[(size_t) index] = true;
+    };
+
+    for (const auto& child : state)
+    {
+        const auto index = TolmParameters::indexOf (child.getProperty (idAttribute).toString().toStdString());
+
+        if (index >= 0 && ! written[(size_t) index])
+            writeEntry (index);
+    }
+
+    for (int index = 0; index < TolmParameters::count; ++index)
+        if (! written[(size_t) index])
+            writeEntry (index);
 
     destData.reset();
-    copyXmlToBinary (*xml, destData);
+    copyXmlToBinary (xml, destData);
 }
 
 void TolmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -158,14 +216,63 @@ void TolmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentPresetName = xml->getStringAttribute (presetAttribute, {});
     currentPresetFolder = xml->getStringAttribute (folderAttribute, "n/a");
 
-    xml->removeAttribute (presetAttribute);
-    xml->removeAttribute (folderAttribute);
-    xml->removeAttribute (versionAttribute);
+    // As in the framework's own restore, entries are matched by "id", the last entry of a
+    // parameter wins and a parameter without an entry returns to its default. An entry whose value
+    // is not a finite number leaves its parameter as it is. Other entries and attributes stay
+    // behind, so the next save holds only our own state.
+    std::array<std::optional<float>, TolmParameters::count> values;
 
-    // A block written with another letter case restores into a tree of the usual type, so the
-    // next save writes the usual root tag again.
-    xml->setTagName (stateType);
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    for (int i = 0; i < TolmParameters::count; ++i)
+        values[(size_t) i] = TolmParameters::defaultValues[(size_t) i];
+
+    for (const auto* child : xml->getChildIterator())
+    {
+        const auto index = TolmParameters::indexOf (child->getStringAttribute (idAttribute).toStdString());
+
+        if (index >= 0)
+            values[(size_t) index] = child->hasAttribute (valueAttribute)
+                                       ? parseValue (child->getStringAttribute (valueAttribute))
+                                       : std::optional<float> (TolmParameters::defaultValues[(size_t) index]);
+    }
+
+    applyRestoredValues (values);
+}
+
+void TolmAudioProcessor::applyRestoredValues (const std::array<std::optional<float>, TolmParameters::count>& values)
+{
+    {
+        const juce::ScopedLock lock (restoredValuesLock);
+
+        for (int i = 0; i < TolmParameters::count; ++i)
+        {
+            if (! values[(size_t) i].has_value())
+                continue;
+
+            // Set as the framework's restore sets it, but also when the parameter already holds
+            // exactly this value: where it lands must depend on the value alone, or two instances
+            // could restore the same state to different values.
+            auto* parameter = parameters.getParameter (parameterIds[i]);
+            const auto value = parameter->getNormalisableRange().snapToLegalValue (*values[(size_t) i]);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            restoredValues[(size_t) i] = { value, parameters.getRawParameterValue (parameterIds[i])->load() };
+        }
+    }
+
+    // The tree holds the values the parameters now have, so replacing it changes none of them, and
+    // drops whatever else an earlier tree held. Its entries keep their order.
+    juce::ValueTree tree (stateType);
+
+    for (const auto& child : parameters.copyState())
+    {
+        const auto id = child.getProperty (idAttribute).toString();
+
+        if (TolmParameters::indexOf (id.toStdString()) >= 0 && ! tree.getChildWithProperty (idAttribute, id).isValid())
+            tree.appendChild (juce::ValueTree (parameterType, { { idAttribute, id },
+                                                                { valueAttribute, parameters.getRawParameterValue (id)->load() } }),
+                              nullptr);
+    }
+
+    parameters.replaceState (tree);
 }
 
 void TolmAudioProcessor::saveViewSettings()

@@ -6,7 +6,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <optional>
 
 /**
     The object a host creates for each instance of the plug-in.
@@ -77,5 +79,20 @@ public:
     ViewSettingsFile viewSettingsFile;
 
 private:
+    void applyRestoredValues (const std::array<std::optional<float>, TolmParameters::count>& values);
+
+    // What a saved state holds for each parameter: the value it was last restored to (or its
+    // default), as long as the parameter still sits where that restore put it. The parameter's
+    // own value is that one after a trip through its normalised range, a neighbouring float for
+    // some values; saving that instead would move a project's values a little on every save.
+    struct RestoredValue
+    {
+        float restored = 0.0f;
+        float landed = 0.0f;
+    };
+
+    std::array<RestoredValue, TolmParameters::count> restoredValues;
+    juce::CriticalSection restoredValuesLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmAudioProcessor)
 };

@@ -1,6 +1,9 @@
+#include "presets/XmlFileReader.h"
 #include "processor/TolmAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -267,4 +270,175 @@ TEST_F (StateFixture, RestoringReachesTheEngineListener)
     processor.parameters.removeParameterListener ("dryWet", &recorder);
 
     EXPECT_EQ ((float) recorder.changes["dryWet"], 77.0f);
+}
+
+namespace
+{
+juce::String stateDocument (const juce::String& params, const juce::String& rootAttributes = "Preset=\"P\" Folder=\"F\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Params " + rootAttributes + ">" + params + "</Params>";
+}
+
+// No view settings file to read: these instances only save and restore.
+ViewSettingsFile noViewSettings()
+{
+    return { juce::File(), juce::File() };
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (TolmAudioProcessor& processor)
+{
+    const auto block = saveState (processor);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::String savedValueText (TolmAudioProcessor& processor, const juce::String& id)
+{
+    const auto xml = savedXml (processor);
+
+    if (xml == nullptr)
+        return "no state";
+
+    for (auto* child : xml->getChildIterator())
+        if (child->getStringAttribute ("id") == id)
+            return child->getStringAttribute ("value");
+
+    return "no entry";
+}
+} // namespace
+
+TEST_F (StateFixture, DeeplyNestedTextChangesNothing)
+{
+    // The framework's parser recurses once per level: this many levels would overrun any
+    // thread's stack before a single value could be read.
+    const auto deep = juce::String::repeatedString ("<a>", 350000);
+    const auto entry = juce::String ("<PARAM id=\"dryWet\" value=\"5\"/>");
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "a megabyte of nesting inside the state", stateDocument (entry + deep) },
+        { "nesting before the root ends", "<Params Preset=\"X\">" + deep + "</Params>" },
+        { "nesting as the root", deep },
+        { "one level beyond the limit",
+          stateDocument (entry + juce::String::repeatedString ("<a>", XmlFileReader::maximumDepth)
+                         + juce::String::repeatedString ("</a>", XmlFileReader::maximumDepth)) },
+    };
+
+    const auto before = rawValues (processor);
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        restore (processor, wrap (text));
+        expectUnchanged (before);
+    }
+
+    // Nesting up to the limit is read.
+    const auto levels = XmlFileReader::maximumDepth - 1;
+    restore (processor, wrap (stateDocument (entry + juce::String::repeatedString ("<a>", levels)
+                                             + juce::String::repeatedString ("</a>", levels))));
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("dryWet")->load(), 5.0f);
+}
+
+TEST_F (StateFixture, ValuesThatAreNotFiniteNumbersLeaveTheirParameter)
+{
+    setRaw (processor, "reverbTime", 0.75f);
+    const auto reverbTime = processor.parameters.getRawParameterValue ("reverbTime")->load();
+
+    for (const auto* text : { "nan", "NaN", "inf", "-inf", "1e39", "-1e39", "abc", "12abc", "0x10", "", " " })
+    {
+        SCOPED_TRACE (text);
+        restore (processor, wrap (stateDocument ("<PARAM id=\"reverbTime\" value=\"" + juce::String (text)
+                                                 + "\"/><PARAM id=\"dryWet\" value=\"77\"/>")));
+
+        EXPECT_EQ (processor.parameters.getRawParameterValue ("reverbTime")->load(), reverbTime);
+        EXPECT_EQ (processor.parameters.getRawParameterValue ("dryWet")->load(), 77.0f);
+
+        for (const auto value : rawValues (processor))
+            EXPECT_TRUE (std::isfinite (value));
+
+        // What the next save writes is the value the parameter kept.
+        EXPECT_EQ (savedValueText (processor, "reverbTime").getFloatValue(), reverbTime);
+    }
+
+    // Written as a host or the framework could write it, a value is still read.
+    restore (processor, wrap (stateDocument ("<PARAM id=\"reverbTime\" value=\" 2.5e-1 \"/>")));
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("reverbTime")->load(), 0.25f);
+}
+
+TEST (State, RestoredValuesComeBackExactlyAfterAnyNumberOfSaves)
+{
+    // Values that a parameter's range turns into a neighbouring float on the way in.
+    const std::pair<const char*, const char*> cases[] = {
+        { "duckRel", "123.4" },  { "duckRel", "800" },        { "preDelay", "123.4" }, { "preDelay", "0.7" },
+        { "reverbTime", "0.1" }, { "dryWet", "33.3" },        { "input", "-7.7" },     { "mode", "1" },
+        { "duckRel", "2000" },   { "preDelay", "998.99" },
+    };
+
+    for (const auto& [id, text] : cases)
+    {
+        SCOPED_TRACE (juce::String (id) + " " + text);
+        TolmAudioProcessor first { noViewSettings() };
+        restore (first, wrap (stateDocument ("<PARAM id=\"" + juce::String (id) + "\" value=\"" + text + "\"/>")));
+        const auto values = rawValues (first);
+        auto block = saveState (first);
+
+        EXPECT_EQ ((float) savedValueText (first, id).getDoubleValue(), juce::String (text).getFloatValue());
+
+        for (int round = 0; round < 4; ++round)
+        {
+            // A fresh instance and one that has been used before land on the same values.
+            TolmAudioProcessor fresh { noViewSettings() }, used { noViewSettings() };
+            setRaw (used, id, juce::String (text).getFloatValue());
+            setRaw (used, "dryWet", 3.0f);
+            restore (fresh, block);
+            restore (used, block);
+
+            EXPECT_EQ (rawValues (fresh), values) << "round " << round;
+            EXPECT_EQ (rawValues (used), values) << "round " << round;
+            EXPECT_EQ (saveState (used), block) << "round " << round;
+
+            const auto again = saveState (fresh);
+            EXPECT_EQ (again, block) << "round " << round;
+            block = again;
+        }
+    }
+
+    // A fresh instance saves its defaults as they are written in the layout.
+    TolmAudioProcessor fresh { noViewSettings() };
+    EXPECT_EQ (savedValueText (fresh, "duckRel").getDoubleValue(), 800.0);
+}
+
+TEST_F (StateFixture, ALaterSaveHoldsOnlyOurOwnState)
+{
+    restore (processor, wrap (stateDocument ("<PARAM id=\"dryWet\" value=\"60\" note=\"x\"/>"
+                                             "<PARAM id=\"unknownId\" value=\"3\"/>"
+                                             "<Script><PARAM id=\"mode\" value=\"1\"/></Script>"
+                                             "<PARAM id=\"preDelay\" value=\"100\"/><PARAM id=\"preDelay\" value=\"300\"/>"
+                                             "<!-- a comment -->",
+                                             "Preset=\"P\" Folder=\"F\" AppVersion=\"1.1\" extra=\"1\"")));
+
+    // As in the framework's own restore, the last entry of a parameter wins.
+    EXPECT_NEAR (processor.parameters.getRawParameterValue ("preDelay")->load(), 300.0f, 1.0e-3f);
+    EXPECT_NEAR (processor.parameters.getRawParameterValue ("dryWet")->load(), 60.0f, 1.0e-4f);
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("mode")->load(), 0.0f);
+
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumAttributes(), 3);
+    EXPECT_EQ (xml->getAttributeName (0), "Preset");
+    EXPECT_EQ (xml->getAttributeName (1), "Folder");
+    EXPECT_EQ (xml->getAttributeName (2), "AppVersion");
+
+    juce::StringArray ids;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getNumAttributes(), 2) << child->toString();
+        ids.add (child->getStringAttribute ("id"));
+    }
+
+    ids.sort (false);
+    auto expected = processor.parameterIds;
+    expected.sort (false);
+    EXPECT_EQ (ids, expected);
 }
