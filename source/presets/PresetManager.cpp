@@ -29,14 +29,17 @@ juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& parent, const 
     return nullptr;
 }
 
-// The parameter tree matches its entries by "id" whatever their tag, so the preset is read the same way.
-juce::XmlElement* firstChildWithId (const juce::XmlElement& params, const juce::String& id)
+// The parameter tree matches its entries by "id" whatever their tag, and of a parameter listed
+// twice the last entry wins; the preset is read the same way.
+juce::XmlElement* lastChildWithId (const juce::XmlElement& params, const juce::String& id)
 {
+    juce::XmlElement* found = nullptr;
+
     for (auto* child : params.getChildIterator())
         if (child->getStringAttribute (idAttribute) == id)
-            return child;
+            found = child;
 
-    return nullptr;
+    return found;
 }
 
 // At most six significant digits, no trailing zeros ("40", "12.5"). Always with a point, whatever
@@ -98,7 +101,7 @@ bool PresetManager::applyParameters (juce::XmlElement& params)
     {
         // Without an entry to overwrite, the mix would fall back to its default: not what
         // keeping the mix promises.
-        auto* mix = firstChildWithId (params, mixId);
+        auto* mix = lastChildWithId (params, mixId);
 
         if (mix == nullptr)
             return false;
@@ -113,7 +116,7 @@ bool PresetManager::applyParameters (juce::XmlElement& params)
 
     for (const auto* id : TolmParameters::ids)
     {
-        const auto* entry = firstChildWithId (params, id);
+        const auto* entry = lastChildWithId (params, id);
 
         if (entry == nullptr || ! entry->hasAttribute (valueAttribute))
             continue;

@@ -334,3 +334,20 @@ TEST_F (PresetManagerTest, DeeplyNestedFilesAreRefused)
         expectNothingChanged (before);
     }
 }
+
+TEST_F (PresetManagerTest, TheLastEntryOfAParameterWins)
+{
+    // As the framework's own state handling reads a parameter listed twice.
+    const auto file = venue ("03 Twice.tolm");
+    writeFile (file, presetDocument ({ { "dryWet", "10" }, { "mode", "1" }, { "dryWet", "70" }, { "mode", "2" } }));
+
+    presets.loadPreset (file);
+    EXPECT_NEAR (rawValue (processor, "dryWet"), 70.0f, 1.0e-4f);
+    EXPECT_EQ (rawValue (processor, "mode"), 2.0f);
+
+    // The kept mix is the one that wins.
+    setRawValue (processor, "dryWet", 25.0f);
+    presets.keepMix = true;
+    presets.loadPreset (file);
+    EXPECT_EQ (rawValue (processor, "dryWet"), 25.0f);
+}
