@@ -54,6 +54,7 @@ void PresetBrowser::openEditor()
     // would cut the start off names such as "12 Monkeys" and lose the current item.
     presets.presetName = processorName.get();
     presets.presetFolder = processorFolder.get();
+    currentPresetPath.clear();
 
     presetMenu = buildPresetMenu();
     updateButtons();
@@ -71,6 +72,17 @@ juce::PopupMenu PresetBrowser::buildPresetMenu()
 
     nextPresetItem = firstPresetItem;
     addFolderToMenu (menu, presets.presetRoot.getFullPathName());
+
+    // Names need not be unique, and a file that did not load leaves the name of the one before:
+    // the item itself is what Previous and Next step from.
+    if (currentPresetPath.isNotEmpty())
+        for (int item = firstPresetItem; item < nextPresetItem; ++item)
+            if (presetItemPaths[item] == currentPresetPath)
+            {
+                currentPresetItem = item;
+                break;
+            }
+
     return menu;
 }
 
@@ -180,10 +192,12 @@ void PresetBrowser::menuItemChosen (int itemId)
         processorName = defaultPresetName;
         processorFolder = defaultPresetFolder;
         currentPresetItem = defaultPresetItem;
+        currentPresetPath.clear();
     }
     else if (itemId != refreshOnlyItem)
     {
-        presets.loadPreset (juce::File (presetItemPaths[itemId]));
+        currentPresetPath = presetItemPaths[itemId];
+        presets.loadPreset (juce::File (currentPresetPath));
         copyToProcessor();
         currentPresetItem = itemId;
     }
@@ -214,8 +228,9 @@ void PresetBrowser::nextPreset()
 void PresetBrowser::stepTo (int item)
 {
     currentPresetItem = item;
+    currentPresetPath = presetItemPaths[item];
 
-    const juce::File file (presetItemPaths[item]);
+    const juce::File file (currentPresetPath);
 
     if (file.existsAsFile())
         presets.loadPreset (file);

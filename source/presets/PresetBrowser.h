@@ -33,7 +33,9 @@ public:
     void openEditor();
 
     /** A new menu of the library; refreshes presetItemPaths, nextPresetItem and, when the current
-        preset is listed, currentPresetItem. */
+        preset is listed, currentPresetItem: found by its file when the current item was chosen or
+        stepped to (so presets of the same name and files that do not load keep their place),
+        otherwise by its name and folder. */
     juce::PopupMenu buildPresetMenu();
 
     /** Adds the folder's preset files, then its sub-folders as nested submenus. At the library
@@ -65,6 +67,11 @@ private:
     void updateButtons();
 
     PresetManager& presets;
+
+    // The file behind currentPresetItem once an item has been chosen or stepped to; empty while
+    // the current preset is known only by name.
+    juce::String currentPresetPath;
+
     SharedString& processorName;
     SharedString& processorFolder;
 

@@ -393,3 +393,47 @@ TEST_F (PresetBrowserTest, ReopenedEditorFindsAPresetWhoseNameStartsWithDigits)
     EXPECT_EQ (reopenedBrowser.currentPresetItem, 110);
     EXPECT_EQ (reopened.presetName, "12 Moons");
 }
+
+TEST_F (PresetBrowserTest, StepsByItemPastSharedNamesAndFilesThatDoNotLoad)
+{
+    // Venues now lists Cave, a file that does not load, two presets shown as Hall, and Room.
+    const auto venues = libraryRoot().getChildFile ("Venues");
+    writeFile (venues.getChildFile ("01 Crash.tolm"), "not a preset");
+    writeMarkedPreset (venues.getChildFile ("03 Hall.tolm"), 3);
+
+    struct Step
+    {
+        bool next;
+        int item, marker;
+        const char* name;
+    };
+
+    const Step steps[] = {
+        { true, 100, 1, "Cave" },  { true, 101, 1, "Cave" }, { true, 102, 2, "Hall" },
+        { true, 103, 3, "Hall" },  { true, 104, 10, "Room" }, { false, 103, 3, "Hall" },
+        { false, 102, 2, "Hall" }, { false, 101, 2, "Hall" }, { false, 100, 1, "Cave" },
+    };
+
+    browser.openEditor();
+    int number = 0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE ("step " + juce::String (++number));
+
+        if (step.next)
+            browser.nextPreset();
+        else
+            browser.previousPreset();
+
+        EXPECT_EQ (browser.currentPresetItem, step.item);
+        EXPECT_EQ (loadedMarker(), step.marker);
+        EXPECT_EQ (processor.currentPresetName.get(), step.name);
+    }
+
+    // A reopened editor knows the preset only by its name again, and steps on from there.
+    browser.menuItemChosen (103);
+    browser.openEditor();
+    browser.nextPreset();
+    EXPECT_EQ (loadedMarker(), 10);
+}
