@@ -13,6 +13,7 @@ TOLM_PACKAGES=(
     googletest libgtest-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    locales
 )
 
 tolm_install_packages()

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
 namespace
 {
 struct TextCase
@@ -182,20 +188,88 @@ TEST (ParameterText, EdgesOfTheFormats)
         EXPECT_EQ (c.format (c.value, 2), c.text) << "value " << c.value;
 }
 
-TEST (ParameterText, IgnoresTheHostLocale)
+namespace
 {
-    // Whatever decimal separator the host's locale uses, the texts keep a point.
-    const auto* previous = std::setlocale (LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
+// A decimal comma and a point between thousands, as many hosts' locales have.
+struct CommaNumbers : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
 
-    for (const auto* name : { "de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8" })
+/*  Gives the process a decimal comma for as long as it lives: for C++ streams through the global
+    locale, and for the C library through LC_NUMERIC. The C locale comes from an installed German
+    locale or, where none is installed, one built from the system's locale sources into a folder of
+    the test's own.
+*/
+class CommaLocale
+{
+public:
+    CommaLocale()
     {
-        if (std::setlocale (LC_NUMERIC, name) == nullptr)
-            continue;
+        if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tolm-locale", {}, false);
+            folder.createDirectory();
 
-        EXPECT_EQ (ParameterText::tenths (0.25f, 0), "2.5") << name;
-        EXPECT_EQ (ParameterText::decibels (-3.5f, 0), "-3.5 dB") << name;
+            juce::ChildProcess build;
+
+            if (build.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8",
+                                                 folder.getChildFile ("de_DE.UTF-8").getFullPathName() }))
+                build.waitForProcessToFinish (-1);
+
+            setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
+            std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
+        }
+
+        std::locale::global (std::locale (std::locale::classic(), new CommaNumbers));
     }
 
-    std::setlocale (LC_NUMERIC, saved.c_str());
+    ~CommaLocale()
+    {
+        std::locale::global (previous);
+        std::setlocale (LC_NUMERIC, previousNumeric.c_str());
+        unsetenv ("LOCPATH");
+        folder.deleteRecursively();
+    }
+
+private:
+    std::locale previous;
+    std::string previousNumeric { std::setlocale (LC_NUMERIC, nullptr) };
+    juce::File folder;
+};
+
+std::vector<juce::String> everyValueText (TolmAudioProcessor& processor)
+{
+    std::vector<juce::String> texts;
+
+    for (auto* parameter : processor.getParameters())
+        for (const auto normalised : { 0.0f, 0.0123f, 0.25f, 0.5f, 0.777f, 1.0f })
+            texts.push_back (parameter->getText (normalised, 0));
+
+    return texts;
+}
+} // namespace
+
+TEST (ParameterText, IgnoresTheHostLocale)
+{
+    // Whatever decimal separator the host's locale uses, the texts keep a point and no grouping.
+    TolmAudioProcessor processor { ViewSettingsFile (juce::File(), juce::File()) };
+    const auto texts = everyValueText (processor);
+
+    CommaLocale comma;
+
+    // The comma is in place for the streams and for the C library alike.
+    std::ostringstream stream;
+    stream << 2.5 << ' ' << 1234567;
+    ASSERT_EQ (stream.str(), "2,5 1.234.567");
+    char printed[16];
+    std::snprintf (printed, sizeof (printed), "%.1f", 2.5);
+    ASSERT_STREQ (printed, "2,5");
+
+    EXPECT_EQ (everyValueText (processor), texts);
+    EXPECT_EQ (ParameterText::tenths (0.25f, 0), "2.5");
+    EXPECT_EQ (ParameterText::decibels (-3.5f, 0), "-3.5 dB");
+    EXPECT_EQ (ParameterText::fixed (1234.5, 1), "1234.5");
 }
