@@ -8,7 +8,7 @@ import os
 import sys
 
 from background import make_background
-from pngwrite import write_grey_as_rgb, write_rgb
+from pngfile import write_grey_as_rgb, write_rgb
 import visualizer
 
 

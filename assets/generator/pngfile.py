@@ -79,3 +79,52 @@ def write_grey_as_rgb(path, width, height, values):
     for i, v in enumerate(values):
         px[3 * i] = px[3 * i + 1] = px[3 * i + 2] = v
     write_rgb(path, width, height, px)
+
+
+def read_rgb(path):
+    """Reads an 8-bit RGB or RGBA PNG (no interlace); returns (width, height,
+    bytes of RGB). Enough for our own pictures and for checking them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 8
+    idat = b""
+    width = height = colour_type = 0
+    while pos < len(data):
+        length = struct.unpack(">I", data[pos:pos + 4])[0]
+        tag = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if tag == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+            colour_type = body[9]
+        elif tag == b"IDAT":
+            idat += body
+    bpp = 4 if colour_type == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    out = bytearray()
+    prev = bytearray(stride)
+    p = 0
+    for _ in range(height):
+        ftype = raw[p]
+        p += 1
+        row = bytearray(raw[p:p + stride])
+        p += stride
+        for i in range(stride):
+            a = row[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if ftype == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif ftype == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif ftype == 3:
+                row[i] = (row[i] + ((a + b) >> 1)) & 0xFF
+            elif ftype == 4:
+                row[i] = (row[i] + _paeth(a, b, c)) & 0xFF
+        if bpp == 4:
+            out += bytes(v for k, v in enumerate(row) if k % 4 != 3)
+        else:
+            out += row
+        prev = row
+    return width, height, bytes(out)

@@ -375,12 +375,18 @@ def make_rift():
     fld = Layer(W, H, SS, 9.0)
     layers = (mask, cls, fld)
     rnd = random.Random(5)
+    permanent = []
+
+    def paint(kind, *args, lit, grow=None, **kw):
+        _paint(layers, kind, *args, lit=lit, grow=grow, **kw)
+        if grow is None:
+            permanent.append((kind, args, lit, kw))
 
     # the rift: a jagged fissure, lit, with a dark seam; always shown
     centre = [(118, 252), (150, 214), (176, 196), (198, 160), (232, 138), (246, 104), (278, 78), (296, 44),
               (318, 20), (336, -8)]
     line = catmull_rom(centre, 6)
-    lipL, lipR, seam = [], [], []
+    lipL, lipR, seam, halves = [], [], [], []
     for j, (x, y) in enumerate(line):
         if j + 1 < len(line):
             dx, dy = line[j + 1][0] - x, line[j + 1][1] - y
@@ -393,8 +399,11 @@ def make_rift():
         lipR.append((x - nx * (half + rnd.uniform(-1.2, 1.2)), y - ny * (half + rnd.uniform(-1.2, 1.2))))
         off = rnd.uniform(-0.35, 0.35) * half
         seam.append((x + nx * off, y + ny * off))
-    _paint(layers, "fill_polygon", lipL + list(reversed(lipR)), lit=True)
-    _paint(layers, "stroke", seam, [1.6 + 1.8 * abs(math.sin(j * 0.41)) for j in range(len(seam))], lit=False)
+        halves.append(half)
+    paint("fill_polygon", lipL + list(reversed(lipR)), lit=True)
+    # the seam never cuts the fissure through: it stays narrower than the gap
+    paint("stroke", seam, [min(1.6 + 1.8 * abs(math.sin(j * 0.41)), 0.75 * halves[j]) for j in range(len(seam))],
+           lit=False)
 
     def vine(pts, w0, w1, t0, t1, permanent_until=0.0):
         """A stem or tendril from field t0 at its root to t1 at its tip; the
@@ -407,9 +416,9 @@ def make_rift():
         while cut < len(pts) - 1 and acc[cut] / total < permanent_until:
             cut += 1
         if cut > 0:
-            _paint(layers, "stroke", pts[:cut + 1], widths[:cut + 1], lit=True)
+            paint("stroke", pts[:cut + 1], widths[:cut + 1], lit=True)
         if cut < len(pts) - 1:
-            _paint(layers, "stroke", pts[cut:], widths[cut:], lit=True, grow=vals[cut:])
+            paint("stroke", pts[cut:], widths[cut:], lit=True, grow=vals[cut:])
         return pts, acc, vals, cut
 
     def leaf(x, y, heading, size, t):
@@ -420,8 +429,8 @@ def make_rift():
             half.append((size * (1 - math.cos(a)) / 2, size * 0.38 * math.sin(a) ** 1.2 * (1.0 - 0.25 * i / 16)))
         shape = half + [(al, -ac) for al, ac in reversed(half[1:-1])]
         pts = [(x + al * c - ac * s, y + al * s + ac * c) for al, ac in shape]
-        _paint(layers, "fill_polygon", pts, lit=True, grow=t)
-        _paint(layers, "stroke", [(x + size * 0.12 * c, y + size * 0.12 * s), (x + size * 0.78 * c, y + size * 0.78 * s)],
+        paint("fill_polygon", pts, lit=True, grow=t)
+        paint("stroke", [(x + size * 0.12 * c, y + size * 0.12 * s), (x + size * 0.78 * c, y + size * 0.78 * s)],
                1.3, lit=False, grow=t)
 
     def heading_at(pts, j):
@@ -442,8 +451,8 @@ def make_rift():
                 a = math.pi * i / 16
                 half.append((size * (1 - math.cos(a)) / 2, size * 0.38 * math.sin(a) ** 1.2 * (1.0 - 0.25 * i / 16)))
             shape = half + [(al, -ac) for al, ac in reversed(half[1:-1])]
-            _paint(layers, "fill_polygon", [(x + al * c - ac * s, y + al * s + ac * c) for al, ac in shape], lit=True)
-            _paint(layers, "stroke", [(x + size * 0.12 * c, y + size * 0.12 * s),
+            paint("fill_polygon", [(x + al * c - ac * s, y + al * s + ac * c) for al, ac in shape], lit=True)
+            paint("stroke", [(x + size * 0.12 * c, y + size * 0.12 * s),
                                       (x + size * 0.78 * c, y + size * 0.78 * s)], 1.3, lit=False)
         else:
             leaf(x, y, hd, size, t)
@@ -463,11 +472,11 @@ def make_rift():
     # main stems: rooted at the right edge, at the top and in the fissure
     stems = [
         (catmull_rom([(382, 238), (352, 220), (334, 192), (342, 158), (322, 124), (332, 92), (316, 58), (326, 30)], 10),
-         6.0, 2.0, 0.0, 0.55, 0.42),
+         6.0, 2.0, 0.0, 0.55, 0.5),
         (catmull_rom([(104, -8), (110, 22), (132, 42), (136, 72), (160, 92), (164, 124), (150, 150)], 10),
-         5.2, 2.0, 0.0, 0.5, 0.36),
+         5.2, 2.0, 0.0, 0.5, 0.45),
         (catmull_rom([(204, 166), (224, 186), (250, 192), (274, 214), (306, 218), (326, 240)], 10),
-         4.2, 1.8, 0.04, 0.5, 0.28),
+         4.8, 1.8, 0.04, 0.5, 0.35),
         (catmull_rom([(300, 66), (270, 58), (250, 30), (218, 22), (196, 6)], 10),
          4.0, 1.8, 0.06, 0.5, 0.3),
     ]
@@ -494,13 +503,17 @@ def make_rift():
         tt = 0.03 + 0.92 * t + rnd.uniform(-0.04, 0.04)
         if r > 4.2:
             rw = max(1.7, r * 0.13)
-            _paint(layers, "fill_ring", bx, by, r, r - rw, lit=True, grow=tt)
+            paint("fill_ring", bx, by, r, r - rw, lit=True, grow=tt)
             # a crescent of light inside the rim
             arc = [(bx + (r - rw - 1.6) * math.cos(a), by + (r - rw - 1.6) * math.sin(a))
                    for a in [math.pi * (1.05 + 0.45 * i / 8) for i in range(9)]]
-            _paint(layers, "stroke", arc, max(1.3, r * 0.1), lit=True, grow=tt)
+            paint("stroke", arc, max(1.3, r * 0.1), lit=True, grow=tt)
         else:
-            _paint(layers, "fill_circle", bx, by, r * 0.75, lit=True, grow=tt)
+            paint("fill_circle", bx, by, r * 0.75, lit=True, grow=tt)
+
+    # what is always shown stays whole: nothing that grows later may cut it
+    for kind, args, lit, kw in permanent:
+        _paint(layers, kind, *args, lit=lit, **kw)
 
     bits = mask.downsample_majority()
     grow = cls.downsample_any(GROW)
