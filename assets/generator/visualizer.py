@@ -246,11 +246,16 @@ def make_mirror():
     _paint(layers, "fill_polygon", [(-5, beam_top), (380, beam_top), (380, floor + 10), (-5, floor + 10)], lit=True)
     _paint(layers, "stroke", [(-5, beam_top + 4), (380, beam_top + 4)], 1.5, lit=False)
     _paint(layers, "stroke", [(-5, beam_bot), (380, beam_bot)], 2.0, lit=False)
+    # masonry: courses with staggered joints
     for k in range(8):
         y = beam_bot + 7 + k * 7
         if y > floor:
             break
         _paint(layers, "stroke", [(-5, y), (380, y)], 1.3, lit=False)
+        jx = -4.0 + (7.0 if k % 2 else 0.0)
+        while jx < 380:
+            _paint(layers, "fill_polygon", [(jx, y - 7), (jx + 1.3, y - 7), (jx + 1.3, y), (jx, y)], lit=False)
+            jx += 14.0
 
     centres = [20 + pitch * k for k in range(7)]
     openings = []
