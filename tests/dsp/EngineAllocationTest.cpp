@@ -5,10 +5,43 @@
 
 #include <gtest/gtest.h>
 
-TEST (EngineAllocation, TheCounterSeesAnAllocation)
+namespace
 {
-    // Without this, a counter that never counts would pass every test below.
-    EXPECT_EQ (AllocationCounter::countDuring ([] { std::vector<int> numbers (16); juce::ignoreUnused (numbers); }), 1);
+// Whatever is allocated is handed here, so the optimiser cannot drop an allocation that is freed at once.
+void* volatile lastAllocation = nullptr;
+
+struct alignas (64) AlignedLine
+{
+    float samples[16];
+};
+
+void keep (const void* memory)
+{
+    lastAllocation = const_cast<void*> (memory);
+}
+} // namespace
+
+TEST (EngineAllocation, TheCounterSeesEveryWayOfAllocating)
+{
+    // Without this, a counter that never counts would pass every test below. The framework's
+    // buffers take their memory from malloc and calloc, not from operator new.
+    struct Case
+    {
+        const char* what;
+        void (*allocate)();
+    };
+
+    const Case cases[] = {
+        { "operator new", [] { std::vector<int> numbers (16); keep (numbers.data()); } },
+        { "a framework audio buffer", [] { juce::AudioBuffer<float> buffer (2, 256); keep (buffer.getReadPointer (0)); } },
+        { "a cleared framework heap block", [] { juce::HeapBlock<float> block (256, true); keep (block.get()); } },
+        { "a grown framework heap block", [] { juce::HeapBlock<float> block; block.realloc (256); keep (block.get()); } },
+        { "aligned operator new", [] { auto line = std::make_unique<AlignedLine>(); keep (line.get()); } },
+        { "posix_memalign", [] { void* p = nullptr; if (posix_memalign (&p, 64, 256) == 0) { lastAllocation = p; std::free (p); } } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_GE (AllocationCounter::countDuring (c.allocate), 1) << c.what;
 }
 
 TEST (EngineAllocation, ProcessingNeverAllocatesInAnyModeOrLayout)
