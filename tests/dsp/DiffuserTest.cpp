@@ -53,6 +53,13 @@ struct DelayCase
     float g;
 };
 
+// Test names stay the same from build to build.
+void PrintTo (const DelayCase& c, std::ostream* os)
+{
+    *os << "delay " << c.delay << ", "
+        << "g " << c.g;
+}
+
 class DiffuserImpulse : public ::testing::TestWithParam<DelayCase>
 {
 };
@@ -230,6 +237,14 @@ struct ModulationCase
     int expectedDelay;
 };
 
+// Test names stay the same from build to build.
+void PrintTo (const ModulationCase& c, std::ostream* os)
+{
+    *os << "lfo " << c.lfo << ", "
+        << "depth " << c.depth << ", "
+        << "expectedDelay " << c.expectedDelay;
+}
+
 class DiffuserModulation : public ::testing::TestWithParam<ModulationCase>
 {
 };
@@ -308,6 +323,12 @@ struct BlockCase
     float firstDelayMs, secondDelayMs; // the glide to the second starts half-way
     bool modulated;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const BlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DiffuserBlock : public ::testing::TestWithParam<BlockCase>
 {

@@ -134,6 +134,12 @@ struct FocusCase
     std::vector<float> expected;
 };
 
+// Test names stay the same from build to build.
+void PrintTo (const FocusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FocusShaper : public ::testing::TestWithParam<FocusCase>
 {
 };
@@ -487,6 +493,12 @@ struct BlockCase
     float lowTone, highTone;
     bool flushToZero;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const BlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MirrorBlock : public ::testing::TestWithParam<BlockCase>
 {

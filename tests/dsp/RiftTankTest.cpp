@@ -166,6 +166,14 @@ struct FrameCase
     int hop;
 };
 
+// Test names stay the same from build to build.
+void PrintTo (const FrameCase& c, std::ostream* os)
+{
+    *os << "rate " << c.rate << ", "
+        << "frameSize " << c.frameSize << ", "
+        << "hop " << c.hop;
+}
+
 class RiftFrameSizes : public ::testing::TestWithParam<FrameCase>
 {
 };
@@ -193,6 +201,13 @@ struct PassThroughCase
     double rate;
     float attunement;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const PassThroughCase& c, std::ostream* os)
+{
+    *os << "rate " << c.rate << ", "
+        << "attunement " << c.attunement;
+}
 
 class SustainPassThrough : public ::testing::TestWithParam<PassThroughCase>
 {
@@ -259,6 +274,14 @@ struct BandCase
     int toneBin;
     bool touchesBand;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const BandCase& c, std::ostream* os)
+{
+    *os << std::boolalpha << "shape " << c.shape << ", "
+        << "toneBin " << c.toneBin << ", "
+        << "touchesBand " << c.touchesBand;
+}
 
 class SustainBand : public ::testing::TestWithParam<BandCase>
 {
@@ -554,6 +577,16 @@ struct GainCase
     float diffusion;
     double expectedDb;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const GainCase& c, std::ostream* os)
+{
+    *os << "feedback " << c.feedback << ", "
+        << "attunement " << c.attunement << ", "
+        << "stability " << c.stability << ", "
+        << "diffusion " << c.diffusion << ", "
+        << "expectedDb " << c.expectedDb;
+}
 
 class RiftOutputGain : public ::testing::TestWithParam<GainCase>
 {
@@ -870,6 +903,14 @@ struct ToneCase
     float highTone;
     int bin; // of the 2048-sample frame at 48 kHz: 4 is 94 Hz, 512 is 12 kHz, 853 is 20 kHz
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const ToneCase& c, std::ostream* os)
+{
+    *os << "lowTone " << c.lowTone << ", "
+        << "highTone " << c.highTone << ", "
+        << "bin " << c.bin;
+}
 
 class RiftTone : public ::testing::TestWithParam<ToneCase>
 {
