@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,13 @@ struct VolatilityCase
     float artifactVol;
     bool plainFeedback;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const VolatilityCase& c, std::ostream* os)
+{
+    *os << std::boolalpha << "artifactVol " << c.artifactVol << ", "
+        << "plainFeedback " << c.plainFeedback;
+}
 
 class ArtifactVolatility : public ::testing::TestWithParam<VolatilityCase>
 {
@@ -230,6 +238,14 @@ struct DelayCase
     float expectedTension;
 };
 
+// Test names stay the same from build to build.
+void PrintTo (const DelayCase& c, std::ostream* os)
+{
+    *os << "oneMinusTension " << c.oneMinusTension << ", "
+        << "spread " << c.spread << ", "
+        << "expectedTension " << c.expectedTension;
+}
+
 class ArtifactDelays : public ::testing::TestWithParam<DelayCase>
 {
 };
@@ -302,6 +318,15 @@ struct SwingCase
     double lowestPeakMs;
     double highestPeakMs;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const SwingCase& c, std::ostream* os)
+{
+    *os << "waveform " << c.waveform << ", "
+        << "oneMinusTension " << c.oneMinusTension << ", "
+        << "lowestPeakMs " << c.lowestPeakMs << ", "
+        << "highestPeakMs " << c.highestPeakMs;
+}
 
 class ArtifactModulation : public ::testing::TestWithParam<SwingCase>
 {
@@ -397,6 +422,13 @@ struct WidthCase
     float artifactVol2;
     bool sameNoise;
 };
+
+// Test names stay the same from build to build.
+void PrintTo (const WidthCase& c, std::ostream* os)
+{
+    *os << std::boolalpha << "artifactVol2 " << c.artifactVol2 << ", "
+        << "sameNoise " << c.sameNoise;
+}
 
 class ArtifactWidth : public ::testing::TestWithParam<WidthCase>
 {
@@ -626,6 +658,16 @@ struct ToneCase
     double toleranceDb;
 };
 
+// Test names stay the same from build to build.
+void PrintTo (const ToneCase& c, std::ostream* os)
+{
+    *os << "lowTone " << c.lowTone << ", "
+        << "highTone " << c.highTone << ", "
+        << "frequency " << c.frequency << ", "
+        << "expectedDb " << c.expectedDb << ", "
+        << "toleranceDb " << c.toleranceDb;
+}
+
 class ArtifactTone : public ::testing::TestWithParam<ToneCase>
 {
 };
@@ -692,5 +734,96 @@ TEST (ArtifactTank, TwoFreshTanksAreBitIdentical)
         const auto left = n < oneSecond ? noise.next (0.5f) : 0.0f;
         const auto right = n < oneSecond ? noise.next (0.5f) : 0.0f;
         ASSERT_EQ (processStereo (first, left, right), processStereo (second, left, right)) << "n " << n;
+    }
+}
+
+//==============================================================================
+// The engine runs the tank a block at a time; every test above drives it a sample at a time.
+TEST (ArtifactTank, BlocksMatchSampleBySampleBitForBit)
+{
+    Settings settings;
+    settings.artifactVol = 0.8f;
+    settings.artifactVol2 = 0.7f;
+    settings.oneMinusTension = 0.6f;
+    settings.spread = 0.3f;
+    settings.modDepth = 1.0f;
+    settings.waveform = WaveTableOsc::Etcetera;
+    settings.diffusion = 0.7f;
+    settings.lowTone = 0.4f;
+    settings.highTone = -0.3f;
+
+    const auto configure = [&settings] (ArtifactTank& tank)
+    {
+        setUp (tank, settings);
+        tank.setDrive (0.6f);
+        tank.setDriveMix (0.8f);
+        tank.setDriveMode (static_cast<int> (DriveMode::Rend));
+    };
+
+    // Lands between two samples: volatility, width, delays, modulation and tone all move.
+    const auto change = [] (ArtifactTank& tank)
+    {
+        tank.setVolatility (0.2f);
+        tank.setWidth (0.1f);
+        tank.setTension (0.2f);
+        tank.setSpread (0.0f);
+        tank.setModDepth (0.3f);
+        tank.setWaveform (WaveTableOsc::Turbid);
+        tank.setDiffusion (0.2f);
+        tank.updateLowTone (-0.5f);
+        tank.updateHighTone (0.6f);
+        tank.setDriveMode (static_cast<int> (DriveMode::Shred));
+    };
+
+    constexpr std::size_t length = 30000, changeAt = 17000;
+    std::vector<float> left (length, 0.0f), right (length, 0.0f);
+    TestNoise noise;
+
+    for (std::size_t i = 1000; i < 12000; ++i)
+    {
+        left[i] = noise.next (0.5f);
+        right[i] = noise.next (0.5f);
+    }
+
+    ArtifactTank reference;
+    configure (reference);
+    auto expectedLeft = left;
+    auto expectedRight = right;
+
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (i == changeAt)
+            change (reference);
+
+        std::tie (expectedLeft[i], expectedRight[i]) = processStereo (reference, left[i], right[i]);
+    }
+
+    for (const auto blockSize : {1, 37, 64, 100, 1000})
+    {
+        ArtifactTank tank;
+        configure (tank);
+        auto outL = left;
+        auto outR = right;
+        const auto process = [&] (std::size_t from, std::size_t to)
+        { tank.processBlock (outL.data() + from, outR.data() + from, static_cast<int> (to - from)); };
+
+        for (std::size_t start = 0; start < length; start += static_cast<std::size_t> (blockSize))
+        {
+            const auto end = std::min (length, start + static_cast<std::size_t> (blockSize));
+
+            if (start <= changeAt && changeAt < end)
+            {
+                process (start, changeAt);
+                change (tank);
+                process (changeAt, end);
+            }
+            else
+            {
+                process (start, end);
+            }
+        }
+
+        ASSERT_EQ (outL, expectedLeft) << "block size " << blockSize;
+        ASSERT_EQ (outR, expectedRight) << "block size " << blockSize;
     }
 }
