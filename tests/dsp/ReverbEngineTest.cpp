@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace TolmParameters;
 
 namespace
@@ -27,13 +29,26 @@ TEST_F (Engine, DryOnlyPassesTheInputWithThePanLawAndBothGains)
 {
     struct Case
     {
-        float inputDb, outputDb, driveMode;
+        float inputDb, outputDb, driveMode, drive, driveSignal;
+        bool dryPathDriven;
     };
 
-    // Shred and Rend leave the dry path alone while only the wet signal is driven.
-    for (const auto& c : { Case { 0, 0, 0 }, Case { 6, -3, 0 }, Case { -12, 9, 2 } })
+    // Shred and Rend leave the dry path alone, even at full drive, while only the wet signal is
+    // driven; "Wet + Dry" drives it.
+    const Case cases[] = {
+        { 0, 0, 0, 0, 0, false },
+        { 6, -3, 0, 1, 0, false },
+        { -12, 9, 2, 1, 0, false },
+        { 0, 0, 0, 1, 1, true },
+        { 0, 0, 2, 1, 1, true },
+    };
+
+    for (const auto& c : cases)
     {
-        prepare (withValues ({ { dryWet, 0.0f }, { input, c.inputDb }, { output, c.outputDb }, { driveMode, c.driveMode } }));
+        SCOPED_TRACE (::testing::Message() << "input " << c.inputDb << " dB, output " << c.outputDb << " dB, drive mode "
+                                           << c.driveMode << ", drive " << c.drive << ", driven signal " << c.driveSignal);
+        prepare (withValues ({ { dryWet, 0.0f }, { input, c.inputDb }, { output, c.outputDb }, { driveMode, c.driveMode },
+                               { drive, c.drive }, { driveSig, c.driveSignal } }));
 
         StereoSignal in (oneSecond / 4);
         in.left = noise (in.size(), 0.3f, 1);
@@ -41,12 +56,17 @@ TEST_F (Engine, DryOnlyPassesTheInputWithThePanLawAndBothGains)
         const auto out = render (engine, in);
 
         const auto gain = 1.00015f * std::pow (10.0f, 0.05f * (c.inputDb + c.outputDb));
+        float largestChange = 0.0f;
+
         for (auto i = settled; i < in.size(); ++i)
-        {
-            // A few float roundings between input and output.
-            ASSERT_NEAR (out.left[i], in.left[i] * gain, 1.0e-5f) << i;
-            ASSERT_NEAR (out.right[i], in.right[i] * gain, 1.0e-5f) << i;
-        }
+            largestChange = std::max ({ largestChange, std::abs (out.left[i] - in.left[i] * gain),
+                                        std::abs (out.right[i] - in.right[i] * gain) });
+
+        // A few float roundings between input and output, or a clearly shaped signal.
+        if (c.dryPathDriven)
+            EXPECT_GT (largestChange, 0.01f);
+        else
+            EXPECT_LT (largestChange, 1.0e-5f);
     }
 }
 
