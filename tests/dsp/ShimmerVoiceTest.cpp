@@ -107,9 +107,9 @@ TEST (ShimmerVoice, SteadySineComesOutAnOctaveUp)
                       periods.end());
     const auto measured = sampleRate / periods[periods.size() / 2];
 
-    // Interpolated crossings of a 55-sample cycle are good to about 1e-3 samples, 0.02 Hz here; the
-    // ratio's excess over 2 (0.0005 Hz) is below that.
-    EXPECT_NEAR (measured, ShimmerVoice::pitchRatio * frequency, 0.05);
+    // An octave is twice the frequency. Interpolated crossings of a 55-sample cycle are good to
+    // about 1e-3 samples, 0.02 Hz here, and the voice's rounding of its read speed is far below that.
+    EXPECT_NEAR (measured, 2.0 * frequency, 0.05);
 
     // Nothing of the original pitch is left: its level is far below the octave's.
     const auto octave =
