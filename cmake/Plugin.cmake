@@ -35,6 +35,22 @@ target_sources(Tolm PRIVATE source/processor/PluginEntry.cpp)
 target_link_libraries(Tolm PUBLIC tolm_core)
 tolm_enable_warnings(Tolm)
 
+# The embedded pictures, SVG documents and fonts go into every format even before anything in the
+# shared code refers to them (a static library would drop them), and each font's licence travels
+# in the bundles beside them.
+get_property(fontLicences GLOBAL PROPERTY TOLM_FONT_LICENCES)
+foreach(format VST3 LV2 Standalone)
+    target_sources(Tolm_${format} PRIVATE $<TARGET_OBJECTS:tolm_resources>)
+endforeach()
+add_custom_command(TARGET Tolm_VST3 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolm_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources/Licences"
+    COMMAND ${CMAKE_COMMAND} -E copy ${fontLicences} "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolm_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources/Licences"
+    VERBATIM)
+add_custom_command(TARGET Tolm_LV2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolm_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>/Licences"
+    COMMAND ${CMAKE_COMMAND} -E copy ${fontLicences} "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolm_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>/Licences"
+    VERBATIM)
+
 # The factory presets as hosts list them, made by loading each library file into the processor
 # (tools/presetexport): inside the LV2 bundle, added each time the framework has rewritten the
 # bundle's manifest, and as .vstpreset files that scripts/install.sh puts where VST3 hosts look.

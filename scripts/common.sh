@@ -12,7 +12,8 @@ TOLM_PACKAGES=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
     googletest libgtest-dev
     clang libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth x11-utils
+    fonts-cabinsketch fonts-breip fonts-ebgaramond
     locales
 )
 
