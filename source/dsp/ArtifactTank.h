@@ -35,6 +35,18 @@ public:
     /** Clears the delay lines; feedback samples, noise and filter states stay as they are. */
     void reset() noexcept;
 
+    /** Clears everything a sample leaves behind, feedback and filters too: for a tank whose state
+        is no longer a number. */
+    void clearAll() noexcept
+    {
+        reset();
+        feedback = {};
+        noiseState = {};
+        for (auto* filters : { &lowShelf, &highToneFilter, &noiseFilter })
+            for (auto& filter : *filters)
+                filter.reset();
+    }
+
     float processChannel (int channel, float x) noexcept;
 
     /** Both channels of a block, in place: for every sample the same as processChannel (0, left)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -50,6 +51,21 @@ void silenceNonFinite (float* samples, int numSamples) noexcept
 float clampOutput (float x) noexcept
 {
     return isFiniteSample (x) ? juce::jlimit (-outputLimit, outputLimit, x) : 0.0f;
+}
+
+// No tank at any setting comes near this (the output clamp is at 3): a tank whose output does
+// has run away or holds values that are not numbers, and would take the whole mix with it.
+constexpr float brokenTankLevel = 1.0e6f;
+
+bool tankOutputIsSound (const float* left, const float* right, int numSamples) noexcept
+{
+    // Comparisons with NaN are false, so NaN counts as broken too; no early exit, so it vectorises.
+    auto sound = true;
+
+    for (int i = 0; i < numSamples; ++i)
+        sound &= std::abs (left[i]) < brokenTankLevel && std::abs (right[i]) < brokenTankLevel;
+
+    return sound;
 }
 } // namespace
 
@@ -100,15 +116,48 @@ void ReverbEngine::prepare (double newSampleRate, int, const TolmParameters::Val
     dryPanGains = {};
     wetPanGains = {};
 
+    const std::array<juce::SmoothedValue<float>*, 10> smoothers { &inputGain,      &outputGain,    &mix,
+                                                                  &dryPan,         &wetPan,        &sparsityAmount,
+                                                                  &lowToneAmount,  &highToneAmount, &duckRatio,
+                                                                  &preDelaySamples };
+
     preDelaySamples.reset (rampSamples (0.1f, sampleRate));
-    for (auto* smoother : { &inputGain, &outputGain, &mix, &dryPan, &wetPan, &sparsityAmount, &lowToneAmount,
-                            &highToneAmount, &duckRatio })
-        smoother->reset (rampSamples (0.02f, sampleRate));
+    for (auto* smoother : smoothers)
+        if (smoother != &preDelaySamples)
+            smoother->reset (rampSamples (0.02f, sampleRate));
 
     // With no audio running the values apply at once, in table order. The mode is applied like
-    // any other; the tanks' lines are fresh from their prepare anyway.
+    // any other; the tanks' lines are fresh from their prepare anyway. Values that are not
+    // numbers are passed over there.
     for (int index = 0; index < TolmParameters::count; ++index)
         applyParameter (index, values[(size_t) index]);
+
+    // A fresh engine would otherwise glide from zero into its settings: a fade-in over the first
+    // 20 ms, a pan sweep from the left, and delays in the tanks that stretch from nothing. The
+    // tanks' second prepare snaps their glides to the settings just applied; applying them again
+    // restores what a prepare resets.
+    if (! prepared)
+    {
+        artifact.prepare (newSampleRate);
+        mirror.prepare (newSampleRate);
+        rift.prepare (newSampleRate);
+
+        for (int index = 0; index < TolmParameters::count; ++index)
+            applyParameter (index, appliedValues[(size_t) index]);
+
+        prepared = true;
+    }
+
+    // Audio starts again from cleared lines, so nothing needs to glide into the new settings.
+    for (auto* smoother : smoothers)
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
+
+    // Every tank is freshly cleared: there is nothing left to fade out.
+    fadingMode = -1;
+
+    for (auto& pair : dcBlockers)
+        for (auto& blocker : pair)
+            blocker.prepare (sampleRate);
 
     setTankDiffusion (sparsityAmount.getTargetValue());
     updateTankLowTone (lowToneAmount.getTargetValue());
@@ -147,7 +196,8 @@ void ReverbEngine::parameterChanged (const juce::String& parameterId, float newV
 
 void ReverbEngine::setParameter (int index, float newValue) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, (int) TolmParameters::count))
+    // A value that is not a number would settle in every smoother and loop it reaches.
+    if (! juce::isPositiveAndBelow (index, (int) TolmParameters::count) || ! std::isfinite (newValue))
         return;
 
     // The value first, then the flag: whoever sees the flag also sees this value or a newer one.
@@ -170,6 +220,11 @@ void ReverbEngine::applyPendingParameters() noexcept
 void ReverbEngine::applyParameter (int index, float x) noexcept
 {
     using namespace TolmParameters;
+
+    if (! std::isfinite (x))
+        return;
+
+    appliedValues[(size_t) index] = x;
 
     switch (index)
     {
@@ -194,13 +249,7 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
         }
         case TolmParameters::mode:
         {
-            const auto newMode = juce::jlimit (0, 2, (int) x);
-
-            // The outgoing tank starts from cleared lines when it is chosen again.
-            if (newMode != mode)
-                resetTank (mode);
-
-            mode = newMode;
+            switchMode (juce::jlimit (0, 2, (int) x));
             break;
         }
         case lowTone:
@@ -311,15 +360,38 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
 }
 
 //==============================================================================
+void ReverbEngine::switchMode (int newMode) noexcept
+{
+    if (newMode == mode)
+        return;
+
+    // Cutting a tail off at once is a click: the outgoing tank fades out while the new one fades
+    // in, and is reset once it is silent, so that it starts from cleared lines when it is chosen
+    // again. A tank still fading from an earlier change is cut short at its lowered level.
+    if (fadingMode >= 0)
+        resetTank (fadingMode);
+
+    fadingMode = mode;
+    fadePosition = 0;
+    fadeLength = juce::jmax (1, rampSamples ((float) modeFadeSeconds, sampleRate));
+    mode = newMode;
+}
+
 void ReverbEngine::resetTank (int tankMode) noexcept
 {
+    // Feedback samples and filter states go too: a single leftover sample would ring out as a
+    // whole tail when the tank is chosen again, and a tank whose state is no longer a number
+    // needs all of it cleared.
     switch (tankMode)
     {
-        case 0: artifact.reset(); break;
+        case 0: artifact.clearAll(); break;
         case 1: mirror.reset(); break;
-        case 2: rift.reset(); break;
-        default: break;
+        case 2: rift.clearAll(); break;
+        default: return;
     }
+
+    for (auto& blocker : dcBlockers[(size_t) tankMode])
+        blocker.reset();
 }
 
 void ReverbEngine::setTankDiffusion (float s) noexcept
@@ -345,7 +417,41 @@ void ReverbEngine::updateTankHighTone (float v) noexcept
 
 void ReverbEngine::processTank (float* left, float* right, int numSamples) noexcept
 {
-    switch (mode)
+    if (fadingMode < 0)
+    {
+        runTank (mode, left, right, numSamples);
+        return;
+    }
+
+    std::copy (left, left + numSamples, fadingWet[0].begin());
+    std::copy (right, right + numSamples, fadingWet[1].begin());
+    runTank (fadingMode, fadingWet[0].data(), fadingWet[1].data(), numSamples);
+    runTank (mode, left, right, numSamples);
+
+    // The two tanks' outputs are unrelated, so equal-power gains keep the level steady.
+    const auto fadeSamples = juce::jmin (numSamples, fadeLength - fadePosition);
+
+    for (int i = 0; i < fadeSamples; ++i)
+    {
+        const auto angle = (float) (fadePosition + i) / (float) fadeLength * juce::MathConstants<float>::halfPi;
+        const auto fadeIn = std::sin (angle);
+        const auto fadeOut = std::cos (angle);
+        left[i] = fadeIn * left[i] + fadeOut * fadingWet[0][(size_t) i];
+        right[i] = fadeIn * right[i] + fadeOut * fadingWet[1][(size_t) i];
+    }
+
+    fadePosition += fadeSamples;
+
+    if (fadePosition >= fadeLength)
+    {
+        resetTank (fadingMode);
+        fadingMode = -1;
+    }
+}
+
+void ReverbEngine::runTank (int tankMode, float* left, float* right, int numSamples) noexcept
+{
+    switch (tankMode)
     {
         case 0:
             artifact.processBlock (left, right, numSamples);
@@ -359,8 +465,48 @@ void ReverbEngine::processTank (float* left, float* right, int numSamples) noexc
         default:
             std::fill (left, left + numSamples, 0.0f);
             std::fill (right, right + numSamples, 0.0f);
-            break;
+            return;
     }
+
+    // A tank that has gone wrong starts again from silence; the dry signal carries on.
+    if (! tankOutputIsSound (left, right, numSamples))
+    {
+        resetTank (tankMode);
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+        return;
+    }
+
+    auto& blockers = dcBlockers[(size_t) tankMode];
+    blockers[0].process (left, numSamples);
+    blockers[1].process (right, numSamples);
+}
+
+//==============================================================================
+void ReverbEngine::DcBlocker::prepare (double sampleRate) noexcept
+{
+    pole = std::exp (-juce::MathConstants<double>::twoPi * dcBlockerHz / sampleRate);
+    lastInput = 0.0;
+    lastOutput = 0.0;
+}
+
+void ReverbEngine::DcBlocker::process (float* samples, int numSamples) noexcept
+{
+    auto x1 = lastInput;
+    auto y1 = lastOutput;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = (double) samples[i];
+        y1 = x - x1 + pole * y1;
+        x1 = x;
+        samples[i] = (float) y1;
+    }
+
+    // The state dies away slowly in silence; below anything a float can show it is let go
+    // rather than left to turn denormal.
+    lastInput = x1;
+    lastOutput = std::abs (y1) < 1.0e-30 ? 0.0 : y1;
 }
 
 //==============================================================================
@@ -665,4 +811,83 @@ void ReverbEngine::processChunk (float* left, float* right, int numSamples, int 
         left[i] = clampOutput (outL * gOut);
         right[i] = clampOutput (outR * gOut);
     }
+}
+
+//==============================================================================
+double ReverbEngine::tailSeconds (const TolmParameters::Values& values) noexcept
+{
+    using namespace TolmParameters;
+
+    const auto value = [&values] (Index index)
+    {
+        const auto x = values[(size_t) index];
+        return (double) (std::isfinite (x) ? x : defaultValues[(size_t) index]);
+    };
+
+    // Each mode's loop loses a number of decibels per pass; the time of a pass and the loss were
+    // fitted to renders of full-scale noise at 48 kHz. The loss follows the feedback the
+    // reverberation control sets; the other terms are the controls that measurably lengthen the
+    // decay. Controls that only shorten it (sparsity, volatility, "Rend") are left out, so the
+    // figure errs long.
+    const auto time = juce::jlimit (0.0, 1.0, value (reverbTime));
+    const auto e = 0.95 * time + 0.05;
+    const auto l = 0.5 * std::log10 (e) + 1.0;
+    const auto f = 0.8 * l + 0.2 * e;
+    const auto darkness = juce::jlimit (0.0, 1.0, value (lowTone));
+    const auto toDb = [] (double gain) { return -20.0 * std::log10 (gain); };
+
+    double lossDb = 0.0, passSeconds = 0.0;
+
+    switch (juce::jlimit (0, 2, (int) value (TolmParameters::mode)))
+    {
+        case 0:
+        {
+            // Tension shortens every delay of the loop, down to about a tenth.
+            const auto tension = juce::jlimit (0.0, 1.0, value (artifactTension));
+            lossDb = toDb (0.98 * f) * (1.0 - 0.06 * darkness);
+            passSeconds = 0.225 * (0.88 * (1.0 - tension) + 0.12);
+            break;
+        }
+        case 1:
+            // The loop multiplier goes above 1 and the chain's losses hold it; the low shelf that
+            // follows "Darkness" takes some of those losses away.
+            lossDb = toDb (1.1 * f * 0.885) - (0.25 * darkness + 0.45 * darkness * darkness);
+            passSeconds = 0.22;
+            break;
+        default:
+            lossDb = toDb (0.985 * l) * (1.0 - 0.18 * darkness);
+            passSeconds = 0.49;
+            break;
+    }
+
+    // Less modulation than the default smears less and rings a little longer.
+    lossDb *= 1.0 - 0.35 * juce::jmax (0.0, 0.3 - juce::jlimit (0.0, 1.0, value (mod)));
+
+    const auto infinite = std::numeric_limits<double>::infinity();
+
+    if (lossDb <= 0.0)
+        return infinite;
+
+    // Full-scale noise leaves a tail up to about 10 dB above full scale at the output clamp; gains
+    // and the ducker's lift of a silent input raise it further.
+    const auto duckingRatio = (std::pow (10.0, 2.0 * juce::jlimit (0.0, 1.0, value (TolmParameters::duckRatio)) - 2.0) - 0.01) * 4.0 + 1.0;
+    const auto headroomDb = 10.0 + juce::jmax (0.0, value (input)) + juce::jmax (0.0, value (output))
+                            + (1.0 - 1.0 / duckingRatio) * 18.0;
+
+    auto decaySeconds = 1.2 * (90.0 + headroomDb) * passSeconds / lossDb;
+
+    // "Shred" lifts quiet passages, "Press" pulls the tail up towards its threshold.
+    const auto driveKind = (int) value (TolmParameters::driveMode);
+    if (driveKind == (int) DriveMode::Shred)
+        decaySeconds *= 1.0 + 0.5 * (std::pow (10.0, 2.0 * juce::jlimit (0.0, 1.0, value (drive)) - 2.0) - 0.01);
+    else if (driveKind == (int) DriveMode::Press)
+        decaySeconds *= 1.0 + 0.7 * juce::jlimit (0.0, 1.0, value (driveMix));
+
+    // The pre-delay holds the tail back; half a second covers the spectral stages' frames.
+    const auto total = juce::jlimit (0.0, 1.0, value (preDelay) / 1000.0) + 0.5 + decaySeconds;
+
+    if (total > longestTailSeconds)
+        return infinite;
+
+    return juce::jmax (minimumTailSeconds, total);
 }

@@ -29,20 +29,34 @@ public:
     ReverbEngine();
 
     /** Rebuilds everything that depends on the rate and applies the given raw parameter values.
-        Never called while process() runs. */
+        Every smoothed value starts at its setting. A value that is not a finite number keeps what
+        the engine had (the default on a fresh engine). Never called while process() runs. */
     void prepare (double sampleRate, int maximumBlockSize, const TolmParameters::Values& values);
 
     /** Processes the buffer in place. Input channels at and above numInputChannels carry nothing;
         with more outputs than inputs, channel 0 feeds both sides. */
     void process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept;
 
-    /** Takes a new raw value for one parameter, from any thread; identifiers not ours are ignored. */
+    /** Takes a new raw value for one parameter, from any thread; identifiers not ours and values
+        that are not finite numbers are ignored. */
     void parameterChanged (const juce::String& parameterId, float newValue) noexcept;
     void setParameter (int parameterIndex, float newValue) noexcept;
 
     /** The level shown by the editor's visualizer: 0 for silence, towards 1 at full scale,
         -96 until the first block after a prepare. */
     float getWetLevel() const noexcept { return wetLevel.load (std::memory_order_relaxed); }
+
+    /** How long the output of these settings takes to die away after the input stops, in seconds:
+        the time for a full-scale tail to fall 90 dB, from a model of each mode's decay measured
+        at 48 kHz, and never less than minimumTailSeconds. Infinity where that would exceed
+        longestTailSeconds. Safe to call from any thread. */
+    static double tailSeconds (const TolmParameters::Values& values) noexcept;
+
+    static constexpr double minimumTailSeconds = 30.0;
+    static constexpr double longestTailSeconds = 300.0;
+
+    /** A mode change crossfades the outgoing tank into the new one over this time. */
+    static constexpr double modeFadeSeconds = 0.03;
 
     int getMode() const noexcept { return mode; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -53,7 +67,9 @@ public:
 private:
     void applyPendingParameters() noexcept;
     void applyParameter (int index, float x) noexcept;
+    void switchMode (int newMode) noexcept;
     void resetTank (int tankMode) noexcept;
+    void runTank (int tankMode, float* left, float* right, int numSamples) noexcept;
     void setTankDiffusion (float s) noexcept;
     void updateTankLowTone (float v) noexcept;
     void updateTankHighTone (float v) noexcept;
@@ -65,6 +81,11 @@ private:
     std::atomic<juce::uint32> pendingMask { 0 };
 
     double sampleRate = 44100.0;
+    bool prepared = false;
+
+    // The raw value each parameter was last given, so that a value that is not a number can be
+    // passed over at a prepare.
+    TolmParameters::Values appliedValues = TolmParameters::defaultValues;
 
     juce::SmoothedValue<float> inputGain, outputGain, mix, dryPan, wetPan;
     juce::SmoothedValue<float> sparsityAmount, lowToneAmount, highToneAmount, duckRatio;
@@ -115,6 +136,29 @@ private:
     RiftTank rift;
     int mode = 0;
 
+    // While a mode change fades, the outgoing tank still runs on a copy of the input; it is reset
+    // once it is silent.
+    int fadingMode = -1;
+    int fadeLength = 0, fadePosition = 0;
+
+    // Asymmetric drive and the darkest tone settings leave a DC offset on a tank's output; a
+    // one-pole high-pass far below hearing takes it out. Each tank has its own pair, reset with
+    // the tank, so that a faded-out tank leaves no offset behind to die away after it. The state
+    // is kept in double: the pole sits very close to 1.
+    class DcBlocker
+    {
+    public:
+        void prepare (double sampleRate) noexcept;
+        void reset() noexcept { lastInput = lastOutput = 0.0; }
+        void process (float* samples, int numSamples) noexcept;
+
+    private:
+        double pole = 0.0, lastInput = 0.0, lastOutput = 0.0;
+    };
+
+    static constexpr double dcBlockerHz = 3.0;
+    std::array<std::array<DcBlocker, 2>, 3> dcBlockers;
+
     float verbWidth = 0.5f;
     DriveShaper dryDrive;
     int driveMode = 0, driveSignal = 0;
@@ -138,6 +182,7 @@ private:
     std::array<std::array<float, chunkSize>, 2> dry {}, wet {};
     std::array<float, chunkSize> duckGains {}, inputGains {}, preDelays {}, outputGains {}, mixes {};
     std::array<float, chunkSize> silentRight {};
+    std::array<std::array<float, chunkSize>, 2> fadingWet {};
 
     EnvelopeDetector levelDetector;
     std::atomic<float> wetLevel { -96.0f };

@@ -119,6 +119,17 @@ public:
         states stay as they are. */
     void reset() noexcept;
 
+    /** Clears everything a sample leaves behind, feedback and filters too: for a tank whose state
+        is no longer a number. */
+    void clearAll() noexcept
+    {
+        reset();
+        feedback = {};
+        for (auto* filters : { &lowShelf, &highShelf })
+            for (auto& filter : *filters)
+                filter.reset();
+    }
+
     void processStereo (float xL, float xR, float& yL, float& yR) noexcept;
 
     /** Both channels of a block, in place; the same as processStereo() for every sample in turn. */
