@@ -137,29 +137,35 @@ TEST_F (Vst3Host, ARestoredStateSavesAndRestoresUnchanged)
     ASSERT_NE (source, nullptr);
 
     // Values that the skewed ranges would move to a neighbouring float on every round.
-    const auto document = pluginDocument (*source)
-                              .replace ("id=\"duckRel\" value=\"800.0\"", "id=\"duckRel\" value=\"123.4\"")
-                              .replace ("id=\"preDelay\" value=\"0.0\"", "id=\"preDelay\" value=\"123.4\"");
-    ASSERT_TRUE (document.contains ("\"123.4\"")) << document;
+    const auto saved = juce::parseXML (pluginDocument (*source));
+    ASSERT_NE (saved, nullptr);
+
+    for (const auto* id : { "duckRel", "preDelay" })
+    {
+        ASSERT_NE (saved->getChildByAttribute ("id", id), nullptr) << id;
+        saved->getChildByAttribute ("id", id)->setAttribute ("value", "123.4");
+    }
+
+    const auto document = saved->toString (juce::XmlElement::TextFormat().singleLine());
 
     auto first = createInstance();
     ASSERT_NE (first, nullptr);
     restoreDocument (*first, document);
-    auto saved = pluginDocument (*first);
+    auto again = pluginDocument (*first);
     const auto values = hostValues (*first);
 
     for (int round = 0; round < 3; ++round)
     {
         auto next = createInstance();
         ASSERT_NE (next, nullptr);
-        restoreDocument (*next, saved);
+        restoreDocument (*next, again);
 
         EXPECT_EQ (hostValues (*next), values) << "round " << round;
-        EXPECT_EQ (pluginDocument (*next), saved) << "round " << round;
-        saved = pluginDocument (*next);
+        EXPECT_EQ (pluginDocument (*next), again) << "round " << round;
+        again = pluginDocument (*next);
     }
 
-    const auto xml = juce::parseXML (saved);
+    const auto xml = juce::parseXML (again);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ ((float) xml->getChildByAttribute ("id", "duckRel")->getDoubleAttribute ("value"), 123.4f);
     EXPECT_EQ ((float) xml->getChildByAttribute ("id", "preDelay")->getDoubleAttribute ("value"), 123.4f);
