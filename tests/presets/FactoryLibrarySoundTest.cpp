@@ -59,7 +59,7 @@ constexpr double quickTailSeconds = 30.0;
 
 juce::File factoryLibrary()
 {
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("presets");
+    return juce::File (TOLM_PRESETS_FOLDER);
 }
 
 juce::Array<juce::File> factoryPresets()
@@ -109,8 +109,8 @@ public:
 
 private:
     TemporaryFolder temporary;
-    TolmAudioProcessor processor { ViewSettingsFile (temporary.folder.getChildFile ("ViewSettings.xml"),
-                                                     temporary.folder.getChildFile ("user/ViewSettings.xml")) };
+    TolmAudioProcessor processor{ViewSettingsFile (temporary.folder.getChildFile ("ViewSettings.xml"),
+                                                   temporary.folder.getChildFile ("user/ViewSettings.xml"))};
     juce::MidiBuffer midi;
 };
 
@@ -132,8 +132,8 @@ struct BurstFigures
     std::optional<double> rt60;
     std::optional<double> correlation;
     double peak = 0.0;
-    double tailSeconds = 0.0;     // from the end of the burst to the last sample above -90 dBFS
-    bool tailEnded = false;       // whether the render saw the tail stay quiet for quietHoldSeconds
+    double tailSeconds = 0.0; // from the end of the burst to the last sample above -90 dBFS
+    bool tailEnded = false;   // whether the render saw the tail stay quiet for quietHoldSeconds
     double reportedTail = 0.0;
 };
 
@@ -142,7 +142,8 @@ struct BurstFigures
     and correlation figures; the render goes on, block by block, until the tail has stayed below
     -90 dBFS for a while or renderLimitSeconds have passed.
 */
-BurstFigures playBurst (const juce::File& preset, double sampleRate, double keptSeconds, double renderLimitSeconds)
+BurstFigures playBurst (const juce::File& preset, double sampleRate, double keptSeconds,
+                        double renderLimitSeconds)
 {
     PresetPlayer player (preset, sampleRate);
     BurstFigures figures;
@@ -169,7 +170,8 @@ BurstFigures playBurst (const juce::File& preset, double sampleRate, double kept
         figures.peak = std::max (figures.peak, (double)chunk.getMagnitude (0, chunkLength));
 
         for (int i = 0; i < chunkLength; ++i)
-            if (std::abs (chunk.getSample (0, i)) >= silenceLevel || std::abs (chunk.getSample (1, i)) >= silenceLevel)
+            if (std::abs (chunk.getSample (0, i)) >= silenceLevel ||
+                std::abs (chunk.getSample (1, i)) >= silenceLevel)
                 lastAudible = position + i;
 
         if (position < keptLength)
@@ -222,7 +224,7 @@ DemoFigures playDemo (const juce::File& preset)
 
     LoudnessMeter loudness (referenceRate);
     loudness.add (render, 0, render.getNumSamples());
-    return { loudness.getIntegratedLoudness(), render.getMagnitude (0, render.getNumSamples()) };
+    return {loudness.getIntegratedLoudness(), render.getMagnitude (0, render.getNumSamples())};
 }
 
 /**
@@ -239,49 +241,49 @@ struct Voicing
 // Rooms and booths stay under a second and a half; halls and the other venues between 1.8 and 4 s;
 // the machines are springs, plates and small boxes; "Visions", "Wilds" and "The Unknown" are long.
 const Voicing voicings[] = {
-    { "Default", 3.0, 5.0 },
+    {"Default", 3.0, 5.0},
 
-    { "Small Studio", 0.3, 0.8 },
-    { "Wood Booth", 0.2, 0.5 },
-    { "Tiled Bathroom", 0.7, 1.3 },
-    { "Living Room", 0.3, 0.8 },
-    { "Stairwell", 1.0, 1.5 },
-    { "Drum Room", 0.5, 1.0 },
+    {"Small Studio", 0.3, 0.8},
+    {"Wood Booth", 0.2, 0.5},
+    {"Tiled Bathroom", 0.7, 1.3},
+    {"Living Room", 0.3, 0.8},
+    {"Stairwell", 1.0, 1.5},
+    {"Drum Room", 0.5, 1.0},
 
-    { "Stone Nave", 2.8, 4.0 },
-    { "Concert Hall", 1.8, 2.6 },
-    { "Empty Arena", 2.4, 3.6 },
-    { "Cathedral Crypt", 2.0, 3.2 },
-    { "Opera House", 1.8, 2.4 },
-    { "Cistern", 3.0, 4.0 },
+    {"Stone Nave", 2.8, 4.0},
+    {"Concert Hall", 1.8, 2.6},
+    {"Empty Arena", 2.4, 3.6},
+    {"Cathedral Crypt", 2.0, 3.2},
+    {"Opera House", 1.8, 2.4},
+    {"Cistern", 3.0, 4.0},
 
-    { "Rusted Spring", 1.2, 3.0 },
-    { "Clockwork", 0.4, 1.5 },
-    { "Steam Engine", 1.2, 3.5 },
-    { "Tape Machine", 0.8, 2.5 },
-    { "Broken Radio", 0.4, 1.5 },
-    { "Gear Box", 0.4, 1.5 },
+    {"Rusted Spring", 1.2, 3.0},
+    {"Clockwork", 0.4, 1.5},
+    {"Steam Engine", 1.2, 3.5},
+    {"Tape Machine", 0.8, 2.5},
+    {"Broken Radio", 0.4, 1.5},
+    {"Gear Box", 0.4, 1.5},
 
-    { "Halo Mirror", 5.0, 25.0 },
-    { "Glass Choir", 5.0, 25.0 },
-    { "Aurora", 6.0, 30.0 },
-    { "Dark Mirror", 5.0, 25.0 },
-    { "Frozen Light", 8.0, 40.0 },
-    { "Reflection Pool", 4.0, 20.0 },
+    {"Halo Mirror", 5.0, 25.0},
+    {"Glass Choir", 5.0, 25.0},
+    {"Aurora", 6.0, 30.0},
+    {"Dark Mirror", 5.0, 25.0},
+    {"Frozen Light", 8.0, 40.0},
+    {"Reflection Pool", 4.0, 20.0},
 
-    { "Canyon Rift", 4.0, 20.0 },
-    { "Glacier", 6.0, 30.0 },
-    { "Forest Floor", 4.0, 20.0 },
-    { "Storm Front", 4.0, 20.0 },
-    { "Tide Caves", 4.0, 20.0 },
-    { "Dust Plain", 3.0, 15.0 },
+    {"Canyon Rift", 4.0, 20.0},
+    {"Glacier", 6.0, 30.0},
+    {"Forest Floor", 4.0, 20.0},
+    {"Storm Front", 4.0, 20.0},
+    {"Tide Caves", 4.0, 20.0},
+    {"Dust Plain", 3.0, 15.0},
 
-    { "Event Horizon", 10.0, 60.0 },
-    { "Static Swarm", 4.0, 40.0, true },
-    { "Inverted Room", 2.0, 15.0, true },
-    { "Null Signal", 5.0, 60.0 },
-    { "Black Lake", 5.0, 60.0 },
-    { "Feedback Ghost", 3.0, 40.0 },
+    {"Event Horizon", 10.0, 60.0},
+    {"Static Swarm", 4.0, 40.0, true},
+    {"Inverted Room", 2.0, 15.0, true},
+    {"Null Signal", 5.0, 60.0},
+    {"Black Lake", 5.0, 60.0},
+    {"Feedback Ghost", 3.0, 40.0},
 };
 
 const Voicing* findVoicing (const juce::String& name)
@@ -308,7 +310,7 @@ TEST (FactoryLibrarySound, MeasuresLoudnessAndCorrelationAsDocumented)
 {
     // A 1 kHz sine on both sides reads at its RMS level summed over the two (the weighting's gain
     // there is what the -0.691 offset takes back), at any rate; silence has no loudness at all.
-    for (const auto rate : { 44100.0, 48000.0, 192000.0 })
+    for (const auto rate : {44100.0, 48000.0, 192000.0})
     {
         SCOPED_TRACE (rate);
         juce::AudioBuffer<float> signal (2, (int)(4.0 * rate));
@@ -359,7 +361,7 @@ TEST (FactoryLibrarySound, EveryPresetKeepsWhatItsNamePromises)
         const auto* voicing = findVoicing (name);
         const auto reported = PresetPlayer (file, referenceRate).getReportedTail();
         const auto renderLimit = std::min (reported, tailLimit) + quietHoldSeconds + 1.0;
-        rows.push_back ({ name, playBurst (file, referenceRate, 40.0, renderLimit), playDemo (file), voicing });
+        rows.push_back ({name, playBurst (file, referenceRate, 40.0, renderLimit), playDemo (file), voicing});
     }
 
     ASSERT_GE (rows.size(), 37u);
@@ -377,18 +379,22 @@ TEST (FactoryLibrarySound, EveryPresetKeepsWhatItsNamePromises)
     const auto centre = 0.5 * (loudest + quietest);
 
     std::ostringstream table;
-    table << "\n" << std::left << std::setw (18) << "preset" << std::right << std::setw (8) << "RT60 s" << std::setw (10)
-          << "LUFS" << std::setw (8) << "+/-dB" << std::setw (9) << "peak dB" << std::setw (9) << "tail s" << std::setw (10)
-          << "reported" << std::setw (7) << "corr" << "\n";
+    table << "\n"
+          << std::left << std::setw (18) << "preset" << std::right << std::setw (8) << "RT60 s"
+          << std::setw (10) << "LUFS" << std::setw (8) << "+/-dB" << std::setw (9) << "peak dB"
+          << std::setw (9) << "tail s" << std::setw (10) << "reported" << std::setw (7) << "corr"
+          << "\n";
 
     for (const auto& row : rows)
     {
         table << std::left << std::setw (18) << row.name.toStdString() << std::right << std::setw (8)
-              << figure (row.burst.rt60, 2) << std::setw (10) << figure (row.demo.loudness, 1) << std::setw (8)
+              << figure (row.burst.rt60, 2) << std::setw (10) << figure (row.demo.loudness, 1)
+              << std::setw (8)
               << figure (row.demo.loudness.has_value() ? std::optional<double> (*row.demo.loudness - centre)
                                                        : std::nullopt,
                          1)
-              << std::setw (9) << juce::String (toDb (std::max (row.burst.peak, row.demo.peak)), 1) << std::setw (9)
+              << std::setw (9) << juce::String (toDb (std::max (row.burst.peak, row.demo.peak)), 1)
+              << std::setw (9)
               << (row.burst.tailEnded ? juce::String (row.burst.tailSeconds, 1)
                                       : ">" + juce::String (row.burst.tailSeconds, 0))
               << std::setw (10) << juce::String (row.burst.reportedTail, 1) << std::setw (7)
@@ -438,8 +444,8 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
         GTEST_SKIP() << "the tanks do not yet keep their decay across rates (set TOLM_CHECK_PRESET_RATES=1 "
                         "to measure it)";
 
-    const std::vector<double> otherRates = quickCheck() ? std::vector<double> { 96000.0 }
-                                                        : std::vector<double> { 44100.0, 96000.0, 192000.0 };
+    const std::vector<double> otherRates =
+        quickCheck() ? std::vector<double>{96000.0} : std::vector<double>{44100.0, 96000.0, 192000.0};
     std::ostringstream table;
     table << "\n" << std::left << std::setw (18) << "preset" << std::right << std::setw (9) << "48k s";
 
@@ -463,7 +469,8 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
         const auto estimate = playBurst (file, referenceRate, 30.0, 0.0).rt60;
         const auto keptSeconds = std::min (30.0, 0.5 * estimate.value_or (10.0) + 1.5);
         const auto reference = playBurst (file, referenceRate, keptSeconds, 0.0).rt60;
-        table << std::left << std::setw (18) << name.toStdString() << std::right << std::setw (9) << figure (reference, 2);
+        table << std::left << std::setw (18) << name.toStdString() << std::right << std::setw (9)
+              << figure (reference, 2);
 
         if (!reference.has_value())
         {
@@ -478,7 +485,7 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
             table << std::setw (9) << figure (measured, 2);
 
             if (!measured.has_value() || std::abs (*measured / *reference - 1.0) > rateTolerance)
-                misses.push_back ({ name, rate, *reference, measured.value_or (0.0) });
+                misses.push_back ({name, rate, *reference, measured.value_or (0.0)});
         }
 
         table << "\n";

@@ -9,7 +9,7 @@ namespace
 // The factory library in this repository, which the installer copies into the data folder.
 juce::File factoryLibrary()
 {
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("presets");
+    return juce::File (TOLM_PRESETS_FOLDER);
 }
 
 juce::Array<juce::File> factoryPresets()

@@ -29,15 +29,16 @@ public:
         const auto vh = std::pow (10.0, 3.999843853973347 / 20.0);
         const auto vb = std::pow (vh, 0.4996667741545416);
         const auto shelfA0 = 1.0 + shelfK / shelfQ + shelfK * shelfK;
-        shelf = { (vh + vb * shelfK / shelfQ + shelfK * shelfK) / shelfA0, 2.0 * (shelfK * shelfK - vh) / shelfA0,
-                  (vh - vb * shelfK / shelfQ + shelfK * shelfK) / shelfA0, 2.0 * (shelfK * shelfK - 1.0) / shelfA0,
-                  (1.0 - shelfK / shelfQ + shelfK * shelfK) / shelfA0 };
+        shelf = {
+            (vh + vb * shelfK / shelfQ + shelfK * shelfK) / shelfA0, 2.0 * (shelfK * shelfK - vh) / shelfA0,
+            (vh - vb * shelfK / shelfQ + shelfK * shelfK) / shelfA0, 2.0 * (shelfK * shelfK - 1.0) / shelfA0,
+            (1.0 - shelfK / shelfQ + shelfK * shelfK) / shelfA0};
 
         const auto highPassK = std::tan (juce::MathConstants<double>::pi * 38.13547087602444 / sampleRate);
         const auto highPassQ = 0.5003270373238773;
         const auto highPassA0 = 1.0 + highPassK / highPassQ + highPassK * highPassK;
-        highPass = { 1.0, -2.0, 1.0, 2.0 * (highPassK * highPassK - 1.0) / highPassA0,
-                     (1.0 - highPassK / highPassQ + highPassK * highPassK) / highPassA0 };
+        highPass = {1.0, -2.0, 1.0, 2.0 * (highPassK * highPassK - 1.0) / highPassA0,
+                    (1.0 - highPassK / highPassQ + highPassK * highPassK) / highPassA0};
     }
 
     /** Adds the first two channels (one channel counts as both sides of a stereo pair). */
@@ -59,7 +60,8 @@ public:
     {
         std::vector<double> blockPowers;
 
-        for (size_t start = 0; start + (size_t)blockLength <= weightedPower.size(); start += (size_t)hopLength)
+        for (size_t start = 0; start + (size_t)blockLength <= weightedPower.size();
+             start += (size_t)hopLength)
         {
             double sum = 0.0;
 
@@ -109,7 +111,7 @@ private:
         double process (double x, State& s) const noexcept
         {
             const auto y = b0 * x + b1 * s.x1 + b2 * s.x2 - a1 * s.y1 - a2 * s.y2;
-            s = { x, s.x1, y, s.y1 };
+            s = {x, s.x1, y, s.y1};
             return y;
         }
     };
@@ -117,7 +119,7 @@ private:
     static double toLufs (double power) { return power > 0.0 ? -0.691 + 10.0 * std::log10 (power) : -1000.0; }
 
     int blockLength, hopLength;
-    Stage shelf {}, highPass {};
+    Stage shelf{}, highPass{};
     State state[4];
     std::vector<double> weightedPower;
 };
