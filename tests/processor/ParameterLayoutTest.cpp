@@ -1,5 +1,6 @@
 #include "processor/ParameterText.h"
 #include "processor/TolmAudioProcessor.h"
+#include "../TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ juce::RangedAudioParameter& parameterAt (TolmAudioProcessor& processor, int inde
 
 TEST (ParameterLayout, HostsSeeTheParametersInTableOrder)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), (int) parameterTable.size());
 
@@ -102,7 +104,8 @@ TEST (ParameterLayout, HostsSeeTheParametersInTableOrder)
 
 TEST (ParameterLayout, FloatParametersAreContinuousAndChoicesListTheirNames)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     int floats = 0;
 
     for (auto* parameter : processor.getParameters())
@@ -124,7 +127,8 @@ TEST (ParameterLayout, FloatParametersAreContinuousAndChoicesListTheirNames)
 
 TEST (ParameterLayout, SkewsPutTheMiddleOfTheTimeControlsAt200And400Milliseconds)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
 
     struct Case
     {

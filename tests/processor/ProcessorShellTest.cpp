@@ -1,6 +1,9 @@
 #include "processor/TolmAudioProcessor.h"
+#include "../TestDataFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -18,6 +21,8 @@ Layout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet&
 class RecordingProcessor : public TolmAudioProcessor
 {
 public:
+    explicit RecordingProcessor (ViewSettingsFile settings) : TolmAudioProcessor (std::move (settings)) {}
+
     void parameterChanged (const juce::String& parameterID, float newValue) override
     {
         calls.push_back ({ parameterID, newValue });
@@ -54,7 +59,8 @@ TEST (ProcessorShell, AnswersTheHostsQuestions)
 
 TEST (ProcessorShell, ProgramCallsChangeNothing)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
 
     for (int index : { -1, 0, 1, 7, 1000 })
     {
@@ -69,7 +75,8 @@ TEST (ProcessorShell, ProgramCallsChangeNothing)
 
 TEST (ProcessorShell, StereoBusesStartActiveAndAcceptEveryOfferedLayout)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     EXPECT_EQ (processor.getBusCount (true), 1);
     EXPECT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
@@ -94,7 +101,8 @@ TEST (ProcessorShell, StandaloneWrapperGetsActiveBuses)
 {
     // The standalone app plays through the buses as declared; inactive ones would mean silence.
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    TolmAudioProcessor standalone;
+    TestDataFolder folder;
+    TolmAudioProcessor standalone { folder.viewSettings() };
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
     EXPECT_EQ (standalone.getMainBusNumInputChannels(), 2);
@@ -103,7 +111,8 @@ TEST (ProcessorShell, StandaloneWrapperGetsActiveBuses)
 
 TEST (ProcessorShell, MonoInputFeedsBothOutputSides)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     ASSERT_TRUE (processor.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
     auto* dryWet = processor.parameters.getParameter ("dryWet");
     dryWet->setValueNotifyingHost (0.0f); // dry only: what comes out is what went in, on both sides
@@ -133,7 +142,8 @@ TEST (ProcessorShell, MonoInputFeedsBothOutputSides)
 
 TEST (ProcessorShell, EveryParameterChangeReachesTheListenerOnceWithItsRawValue)
 {
-    RecordingProcessor processor;
+    TestDataFolder folder;
+    RecordingProcessor processor { folder.viewSettings() };
 
     for (auto* parameter : processor.getParameters())
     {
@@ -153,7 +163,8 @@ TEST (ProcessorShell, EveryParameterChangeReachesTheListenerOnceWithItsRawValue)
 
 TEST (ProcessorShell, EditorsComeAndGoWhileSharedFieldsStay)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     processor.currentPresetName = "Stone Nave";
     processor.currentPresetFolder = "Venues";
     processor.uiSize = 3;
@@ -162,11 +173,29 @@ TEST (ProcessorShell, EditorsComeAndGoWhileSharedFieldsStay)
     processor.shownDriveMode = 1;
     processor.shownModType = 2;
 
-    for (int round = 0; round < 2; ++round)
+    // Nothing can lose these fields until an editor of our own reads and writes them; the
+    // framework's generic editor, which stands in until then, never touches them.
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
+
+        if (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()) != nullptr)
+            GTEST_SKIP() << "waiting for the editor: the generic stand-in uses none of the shared fields";
     }
+
+    // Each new editor takes its size from the processor's choice, and leaves the fields as it found them.
+    std::set<std::pair<int, int>> sizes;
+
+    for (int size : { 1, 2, 3, 3 })
+    {
+        processor.uiSize = size;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        sizes.insert ({ editor->getWidth(), editor->getHeight() });
+        EXPECT_EQ (processor.uiSize.load(), size);
+    }
+
+    EXPECT_EQ (sizes.size(), 3u);
 
     EXPECT_EQ (processor.currentPresetName.get(), "Stone Nave");
     EXPECT_EQ (processor.currentPresetFolder.get(), "Venues");

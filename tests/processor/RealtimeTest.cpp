@@ -2,6 +2,7 @@
 // allocation functions for the whole test executable; they only count while a test asks them to.
 #include "../AllocationCounter.h"
 #include "processor/TolmAudioProcessor.h"
+#include "../TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ int allocationsWhileProcessing (TolmAudioProcessor& processor, juce::AudioBuffer
 
 TEST (Realtime, ProcessingAllocatesNothingAcrossModesRestoresAndRePrepares)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
 
@@ -75,7 +77,8 @@ TEST (Realtime, ProcessingAllocatesNothingAcrossModesRestoresAndRePrepares)
 
 TEST (Realtime, AutomationFromTheAudioThreadAllocatesNothing)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
@@ -102,7 +105,8 @@ TEST (Realtime, ProcessingGoesOnWhileAStateRestoreHoldsTheParameterTree)
     // A listener that stalls inside a state restore, that is while the restoring thread holds the
     // parameter tree's lock, until the audio thread has finished its blocks. Were processing ever to
     // wait for that lock, the audio thread could not finish and the stall would time out.
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     processor.prepareToPlay (48000.0, 128);
 
     juce::WaitableEvent restoreStalled, audioFinished;

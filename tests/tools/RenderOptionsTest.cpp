@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 #include "dsp/ParameterIds.h"
 #include "processor/TolmAudioProcessor.h"
+#include "../TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ protected:
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
 };
 
 struct BadCommandLine
