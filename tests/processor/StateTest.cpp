@@ -1,5 +1,6 @@
 #include "presets/XmlFileReader.h"
 #include "processor/TolmAudioProcessor.h"
+#include "../TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,15 @@ protected:
         EXPECT_EQ (processor.currentPresetFolder.get(), "Rooms");
     }
 
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
 };
 } // namespace
 
 TEST (State, SavedBlockLayout)
 {
-    TolmAudioProcessor processor;
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
     const auto block = saveState (processor);
     const auto* bytes = static_cast<const char*> (block.getData());
     const auto size = block.getSize();
@@ -119,8 +122,9 @@ TEST (State, SavedBlockLayout)
 
 TEST (State, FreshInstancesRoundTrip)
 {
-    TolmAudioProcessor source;
-    TolmAudioProcessor target;
+    TestDataFolder folder;
+    TolmAudioProcessor source { folder.viewSettings() };
+    TolmAudioProcessor target { folder.viewSettings() };
     setRaw (target, "reverbTime", 0.9f);
     target.currentPresetName = "Other";
 
@@ -137,7 +141,8 @@ TEST_F (StateFixture, ChangedValuesNameAndFolderRoundTrip)
     processor.currentPresetFolder = "Visions";
     const auto block = saveState (processor);
 
-    TolmAudioProcessor restored;
+    TestDataFolder restoredFolder;
+    TolmAudioProcessor restored { restoredFolder.viewSettings() };
     restore (restored, block);
 
     EXPECT_EQ (rawValues (restored), rawValues (processor));
@@ -256,20 +261,44 @@ TEST_F (StateFixture, RootTagInAnotherLetterCaseIsAccepted)
     EXPECT_EQ (xml->getNumAttributes(), 3);
 }
 
-TEST_F (StateFixture, RestoringReachesTheEngineListener)
+TEST (State, ARestoreIntoAPreparedProcessorChangesItsSound)
 {
-    // Each restored value arrives as a parameter change, so the engine follows a restore.
-    struct Recorder : juce::AudioProcessorValueTreeState::Listener
+    // A host's undo or project recall restores while the processor is prepared and playing: the
+    // next blocks must sound like the restored settings, not the ones before.
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
+    setRaw (processor, "dryWet", 0.0f);
+    const auto saved = saveState (processor); // dry only, centred, unity gains
+
+    setRaw (processor, "output", -24.0f);
+    setRaw (processor, "dryPan", -1.0f);
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto playSteady = [&] (int blocks)
     {
-        void parameterChanged (const juce::String& id, float value) override { changes.set (id, value); }
-        juce::NamedValueSet changes;
-    } recorder;
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, 0.5f);
 
-    processor.parameters.addParameterListener ("dryWet", &recorder);
-    restore (processor, wrap (paramsDocument ("Preset=\"A\"")));
-    processor.parameters.removeParameterListener ("dryWet", &recorder);
+            processor.processBlock (buffer, midi);
+        }
+    };
 
-    EXPECT_EQ ((float) recorder.changes["dryWet"], 77.0f);
+    // Before: hard left at -24 dB.
+    playSteady (40);
+    ASSERT_NEAR (buffer.getSample (0, 255), 0.5f * 1.4144272f * std::pow (10.0f, -1.2f), 1.0e-4f);
+    ASSERT_NEAR (buffer.getSample (1, 255), 0.0f, 1.0e-6f);
+
+    restore (processor, saved);
+
+    // After the 20 ms glides: both sides at unity with the pan law's centre gain.
+    playSteady (40);
+    EXPECT_NEAR (buffer.getSample (0, 255), 0.5f * 1.00015f, 1.0e-4f);
+    EXPECT_NEAR (buffer.getSample (1, 255), 0.5f * 1.00015f, 1.0e-4f);
 }
 
 namespace
