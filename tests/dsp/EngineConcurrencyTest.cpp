@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -70,4 +72,110 @@ TEST (EngineConcurrency, ParametersChangeWhileAudioRuns)
 
     EXPECT_TRUE (allFinite);
     EXPECT_GT (changes.load(), count);
+}
+
+namespace
+{
+// Two differently set instances with their own inputs, as two tracks of a session.
+struct Instance
+{
+    TolmParameters::Values values;
+    StereoSignal input;
+};
+
+std::array<Instance, 2> twoInstances()
+{
+    using namespace TolmParameters;
+
+    std::array<Instance, 2> instances { Instance { withValues ({ { dryWet, 70.0f }, { artifactVol, 1.0f }, { mod, 1.0f },
+                                                                 { preDelay, 30.0f }, { drive, 0.6f } }),
+                                                   StereoSignal (96000) },
+                                        Instance { withValues ({ { mode, 2.0f }, { dryWet, 90.0f }, { reverbTime, 0.9f },
+                                                                 { riftInstab, 0.7f }, { driveMode, 1.0f }, { verbWidth, 1.0f } }),
+                                                   StereoSignal (96000) } };
+
+    for (unsigned i = 0; i < instances.size(); ++i)
+    {
+        instances[i].input.left = noise (96000, 0.4f, 40 + i);
+        instances[i].input.right = noise (96000, 0.4f, 50 + i);
+    }
+
+    return instances;
+}
+
+constexpr int smallBlock = 64;
+} // namespace
+
+TEST (EngineConcurrency, TwoInstancesOnTwoThreadsSoundAsEachDoesAlone)
+{
+    // Whatever an engine keeps between or within its blocks is its own: two engines processing at
+    // the same time on two threads give, bit for bit, what each gives alone.
+    const auto instances = twoInstances();
+    std::array<StereoSignal, 2> alone, together;
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        ReverbEngine engine;
+        engine.prepare (48000.0, smallBlock, instances[i].values);
+        alone[i] = render (engine, instances[i].input, smallBlock);
+    }
+
+    std::array<ReverbEngine, 2> engines;
+    for (size_t i = 0; i < engines.size(); ++i)
+        engines[i].prepare (48000.0, smallBlock, instances[i].values);
+
+    std::atomic<int> ready { 0 };
+    auto play = [&] (size_t i)
+    {
+        // Both start together, so their blocks overlap in time.
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+
+        together[i] = render (engines[i], instances[i].input, smallBlock);
+    };
+
+    std::thread first (play, 0), second (play, 1);
+    first.join();
+    second.join();
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        EXPECT_EQ (together[i].left, alone[i].left) << "instance " << i;
+        EXPECT_EQ (together[i].right, alone[i].right) << "instance " << i;
+    }
+}
+
+TEST (EngineConcurrency, TwoInstancesTakingTurnsOnOneThreadSoundAsEachDoesAlone)
+{
+    // The same without threads: blocks of the two alternate, as a host with one audio thread runs them.
+    const auto instances = twoInstances();
+    std::array<ReverbEngine, 2> engines;
+    std::array<StereoSignal, 2> alone, alternating;
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        ReverbEngine engine;
+        engine.prepare (48000.0, smallBlock, instances[i].values);
+        alone[i] = render (engine, instances[i].input, smallBlock);
+        engines[i].prepare (48000.0, smallBlock, instances[i].values);
+        alternating[i] = StereoSignal (instances[i].input.size());
+    }
+
+    for (size_t start = 0; start < instances[0].input.size(); start += smallBlock)
+        for (size_t i = 0; i < instances.size(); ++i)
+        {
+            StereoSignal block (smallBlock);
+            std::copy_n (instances[i].input.left.begin() + (long) start, smallBlock, block.left.begin());
+            std::copy_n (instances[i].input.right.begin() + (long) start, smallBlock, block.right.begin());
+            const auto out = render (engines[i], block, smallBlock);
+            std::copy (out.left.begin(), out.left.end(), alternating[i].left.begin() + (long) start);
+            std::copy (out.right.begin(), out.right.end(), alternating[i].right.begin() + (long) start);
+        }
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        EXPECT_EQ (alternating[i].left, alone[i].left) << "instance " << i;
+        EXPECT_EQ (alternating[i].right, alone[i].right) << "instance " << i;
+    }
 }
