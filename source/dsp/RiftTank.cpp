@@ -204,6 +204,16 @@ void RiftTank::SpectralSustain::clear() noexcept
             juce::FloatVectorOperations::clear (buffer.data(), static_cast<int> (buffer.size()));
 }
 
+void RiftTank::SpectralSustain::scaleHeld (float factor) noexcept
+{
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        juce::FloatVectorOperations::multiply (memory[c].data(), factor, static_cast<int> (memory[c].size()));
+        juce::FloatVectorOperations::multiply (outputRing[c].data(), factor,
+                                               static_cast<int> (outputRing[c].size()));
+    }
+}
+
 void RiftTank::SpectralSustain::setShape (float newShape) noexcept
 {
     shape = newShape;
@@ -364,8 +374,10 @@ RiftTank::RiftTank()
     spectral.setIndependentChannels (spread != 0.0f);
 }
 
-void RiftTank::prepare (double sampleRate)
+void RiftTank::prepare (double newSampleRate)
 {
+    sampleRate = newSampleRate;
+
     static constexpr std::array<double, numStages> delaySeconds{0.0317, 0.0454, 0.0612};
 
     for (auto& channel : stages)
@@ -389,7 +401,7 @@ void RiftTank::prepare (double sampleRate)
 
     spectral.prepare (sampleRate);
 
-    const auto rampLength = [sampleRate] (float seconds)
+    const auto rampLength = [this] (float seconds)
     { return static_cast<int> (std::floor (static_cast<double> (seconds) * sampleRate)); };
 
     modDepth.reset (rampLength (0.1f));
@@ -399,10 +411,15 @@ void RiftTank::prepare (double sampleRate)
         o.prepare (sampleRate);
 
     gainsDirty = true;
+    outputGainSnaps = true;
+    updateOutputGainRise();
 }
 
 void RiftTank::reset() noexcept
 {
+    outputGainSnaps = true;
+    gainsDirty = true;
+
     for (auto& channel : stages)
         for (auto& stage : channel)
             stage.reset();
@@ -451,6 +468,9 @@ void RiftTank::processBlock (float* left, float* right, int numSamples) noexcept
         if (gainsDirty || k != gainsStability)
             updateGains (k);
 
+        if (outputGain != outputGainTarget)
+            outputGain = std::min (outputGain * outputGainRise, outputGainTarget);
+
         currentDepth = modDepth.getNextValue();
 
         const auto lfoL = osc[0].next();
@@ -494,7 +514,13 @@ void RiftTank::updateGains (float k) noexcept
     // Up to +9 dB as attunement and stability fall, and a cut once F passes 0.85 to keep the long
     // settings from piling up.
     const auto overshoot = std::max ((feedbackGain - 0.85f) * 6.66f, 0.0f);
-    outputGain = std::exp ((9.0f * (1.0f - attunement) * (1.0f - k) - 6.0f * overshoot) * dbToExponent);
+    outputGainTarget = std::exp ((9.0f * (1.0f - attunement) * (1.0f - k) - 6.0f * overshoot) * dbToExponent);
+
+    if (outputGainSnaps || outputGainTarget <= outputGain)
+        outputGain = outputGainTarget;
+
+    // The glide a prepare or reset starts from sets out from nothing held.
+    outputGainSnaps = outputGainSnaps && stability.isSmoothing();
 
     gainsStability = k;
     gainsDirty = false;
@@ -502,10 +528,29 @@ void RiftTank::updateGains (float k) noexcept
 
 void RiftTank::setFeedbackGain (float newFeedbackGain) noexcept
 {
+    const auto oldShape = decayShape;
     feedbackGain = newFeedbackGain;
     decayShape = std::pow (10.0f, 2.0f * newFeedbackGain - 2.0f);
     spectral.setDecay (newFeedbackGain);
     gainsDirty = true;
+
+    // A shorter time feeds more of the sustain into the loop. What the sustain holds was built up
+    // by the longer time, so it is scaled by as much as the feed rises and fades from where it was.
+    if (decayShape < oldShape)
+        spectral.scaleHeld (std::exp (-24.0f * (oldShape - decayShape) * 0.115129255f));
+
+    updateOutputGainRise();
+}
+
+void RiftTank::updateOutputGainRise() noexcept
+{
+    // The loop keeps F of its signal per pass through the three stages. Rising at a third of that
+    // pace in decibels, the old signal fades while the new one builds up, and their sum stays
+    // below the louder of the two settings, a ramp's included.
+    const auto loopSamples = std::max (1.0, loopSeconds * sampleRate);
+    outputGainRise = feedbackGain > 0.0f && feedbackGain < 1.0f
+                         ? static_cast<float> (std::pow (1.0 / static_cast<double> (feedbackGain), 1.0 / (3.0 * loopSamples)))
+                         : 1.0f;
 }
 
 void RiftTank::setSpread (float newSpread) noexcept
@@ -513,6 +558,7 @@ void RiftTank::setSpread (float newSpread) noexcept
     spread = newSpread;
     spectral.setIndependentChannels (newSpread != 0.0f);
     updateDelays();
+    updateOutputGainRise();
 }
 
 void RiftTank::updateDelays() noexcept
@@ -520,11 +566,16 @@ void RiftTank::updateDelays() noexcept
     static constexpr std::array<float, numStages> leftMs{31.7f, 45.4f, 61.2f};
     static constexpr std::array<float, numStages> spreadMs{8.6f, -7.4f, 10.2f};
 
+    auto longestLoopMs = 0.0f;
+
     for (std::size_t s = 0; s < numStages; ++s)
     {
         stages[0][s].setDelayMs (leftMs[s]);
         stages[1][s].setDelayMs (leftMs[s] + spread * spreadMs[s]);
+        longestLoopMs += leftMs[s] + std::max (spread * spreadMs[s], 0.0f);
     }
+
+    loopSeconds = static_cast<double> (longestLoopMs) / 1000.0;
 }
 
 void RiftTank::setWaveform (int waveform) noexcept

@@ -60,6 +60,10 @@ public:
         /** -1..1: the band spans bins 19 + 19 shape to 135 + 90 shape at every frame size. */
         void setShape (float newShape) noexcept;
 
+        /** Scales what the sustain still holds (the magnitude memory and the output not yet read)
+            by a factor below 1, so that a louder feed of its output goes on from the level heard. */
+        void scaleHeld (float factor) noexcept;
+
         /** When false, the right channel gets the left channel's offset and band factors. */
         void setIndependentChannels (bool independent) noexcept { independentChannels = independent; }
 
@@ -174,6 +178,7 @@ public:
 private:
     void updateDelays() noexcept;
     void updateGains (float stability) noexcept;
+    void updateOutputGainRise() noexcept;
     static void setShelfGain (std::array<BiquadFilter, 2>& shelves, bool& flat,
                               const FilterParameters& parameters) noexcept;
 
@@ -207,6 +212,15 @@ private:
     float outputGain = 1.0f;
     float gainsStability = -1.0f;
     bool gainsDirty = true;
+
+    // The output gain falls at once but rises no faster than the loop forgets what it holds:
+    // otherwise a shorter time or less stability would turn the louder gain on a loop still full
+    // of what the longer setting built up. After a prepare or reset it starts at its target.
+    float outputGainTarget = 1.0f;
+    float outputGainRise = 1.0f; // per sample, while below the target
+    bool outputGainSnaps = true;
+    double loopSeconds = 0.0;
+    double sampleRate = 44100.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiftTank)
 };
