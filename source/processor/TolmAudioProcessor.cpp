@@ -18,7 +18,6 @@ const juce::Identifier valueAttribute { "value" };
 
 constexpr double appVersion = 1.1;
 constexpr juce::uint32 xmlEnvelopeMagic = 0x21324356; // "VC2!", as copyXmlToBinary writes it
-constexpr double tailSeconds = 30.0;
 
 // A value as a state writes it. Text that is not a whole finite number ("nan", "inf", "12abc", a
 // number beyond float) gives nothing: a damaged project must not hand the engine such a value.
@@ -101,7 +100,16 @@ void TolmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 double TolmAudioProcessor::getTailLengthSeconds() const
 {
-    return tailSeconds;
+    // Worked out from the current settings each time a host asks. The framework's VST3 wrapper
+    // has no restart flag for a changed tail (it only passes on a changed latency), so hosts learn
+    // the new figure when they ask again, as they do before processing starts; infinity becomes
+    // the wrapper's "infinite tail".
+    TolmParameters::Values values {};
+
+    for (int i = 0; i < TolmParameters::count; ++i)
+        values[(size_t) i] = parameters.getRawParameterValue (parameterIds[i])->load();
+
+    return ReverbEngine::tailSeconds (values);
 }
 
 bool TolmAudioProcessor::acceptsMidi() const

@@ -278,3 +278,137 @@ TEST_F (RenderTool, APresetFileThatIsNoPresetFails)
     EXPECT_FALSE (out.exists());
 }
 } // namespace
+
+//==============================================================================
+TEST_F (RenderTool, AChangeArrivesAtTheFirstBlockBoundaryAtOrAfterItsTime)
+{
+    // Dry only, so the output follows the output gain sample by sample. With blocks of 512 at
+    // 48 kHz, 2 s falls inside the block that starts at 95,744; the next boundary is 96,256.
+    // The demo sounds without a gap from 1.6 to 3.4 s.
+    const auto plain = folder.getChildFile ("plain.wav");
+    const auto changed = folder.getChildFile ("changed.wav");
+    const juce::StringArray common { "--set", "dryWet=0", "--tail", "0.5" };
+
+    auto arguments = common;
+    arguments.addArray ({ "--out", plain.getFullPathName() });
+    ASSERT_EQ (render (arguments).exitCode, 0);
+
+    arguments = common;
+    arguments.addArray ({ "--out", changed.getFullPathName(), "--at", "2", "output=-20" });
+    const auto result = render (arguments);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto before = readWav (plain).samples;
+    const auto after = readWav (changed).samples;
+    ASSERT_EQ (before.getNumSamples(), after.getNumSamples());
+
+    constexpr int boundary = 96256;
+    for (int i = 0; i < boundary; ++i)
+        ASSERT_EQ (after.getSample (0, i), before.getSample (0, i)) << "sample " << i;
+
+    // The gain glides down over 20 ms from the boundary on, and then holds at -20 dB.
+    EXPECT_LT (std::abs (after.getSample (0, boundary + 100)), std::abs (before.getSample (0, boundary + 100)) + 1.0e-9f);
+    EXPECT_GT (before.getRMSLevel (0, boundary + 2000, 18000), 0.01f);
+    for (int i = boundary + 2000; i < boundary + 20000; ++i)
+        ASSERT_NEAR (after.getSample (0, i), before.getSample (0, i) * 0.1f, 1.0e-5f) << "sample " << i;
+}
+
+TEST_F (RenderTool, ARampMovesInAStraightLineOneChangePerBlock)
+{
+    // The output gain drawn from 0 dB down to -20 dB between 1.8 and 2.8 s, while the demo sounds
+    // without a gap: halfway the gain has come down about 10 dB (the last 20 ms of glide lag a
+    // little behind the line).
+    const auto plain = folder.getChildFile ("plain.wav");
+    const auto ramped = folder.getChildFile ("ramped.wav");
+    const juce::StringArray common { "--set", "dryWet=0", "--tail", "0.5" };
+
+    auto arguments = common;
+    arguments.addArray ({ "--out", plain.getFullPathName() });
+    ASSERT_EQ (render (arguments).exitCode, 0);
+
+    arguments = common;
+    arguments.addArray ({ "--out", ramped.getFullPathName(), "--ramp", "1.8", "2.8", "output=-20" });
+    ASSERT_EQ (render (arguments).exitCode, 0);
+
+    const auto before = readWav (plain).samples;
+    const auto after = readWav (ramped).samples;
+
+    const auto gainDbAt = [&] (double seconds)
+    {
+        const auto start = (int) (seconds * 48000.0);
+        return juce::Decibels::gainToDecibels (after.getRMSLevel (0, start, 480) / before.getRMSLevel (0, start, 480));
+    };
+
+    EXPECT_NEAR (gainDbAt (1.7), 0.0f, 0.01f);
+    EXPECT_NEAR (gainDbAt (2.05), -5.0f, 1.0f);
+    EXPECT_NEAR (gainDbAt (2.3), -10.0f, 1.0f);
+    EXPECT_NEAR (gainDbAt (2.55), -15.0f, 1.0f);
+    EXPECT_NEAR (gainDbAt (2.9), -20.0f, 0.01f);
+}
+
+TEST_F (RenderTool, BadChangesExitWithAUsageErrorNamingThemAndWriteNothing)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* named;
+    };
+
+    const Case cases[] = {
+        { { "--at", "1", "loudness=3" }, "--at loudness=3" },
+        { { "--at", "1", "reverbTime=2" }, "--at reverbTime=2" },
+        { { "--at", "-1", "reverbTime=0.5" }, "-1" },
+        { { "--at", "50", "reverbTime=0.5", "--tail", "2" }, "--at 50 reverbTime=0.5" },
+        { { "--ramp", "2", "1", "mode=Rift" }, "--ramp 2 1" },
+        { { "--ramp", "1", "900", "output=-10" }, "--ramp 1 900 output=-10" },
+        { { "--ramp", "1", "2" }, "--ramp" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        auto arguments = c.arguments;
+        arguments.addArray ({ "--out", folder.getChildFile ("out.wav").getFullPathName() });
+        const auto result = render (arguments, true);
+
+        EXPECT_EQ (result.exitCode, 2) << result.output;
+        EXPECT_TRUE (result.output.contains (c.named)) << result.output;
+        EXPECT_TRUE (filesInFolder().isEmpty()) << filesInFolder().joinIntoString (", ");
+    }
+}
+
+TEST_F (RenderTool, WithoutATailItRendersTheTailThePlugInReports)
+{
+    // The defaults report 30 s and die away long before; a long Rift reports more than 30 s and
+    // still sounds after them, so its render goes on past 30 s of tail.
+    const auto shortOne = folder.getChildFile ("short.wav");
+    const auto longOne = folder.getChildFile ("long.wav");
+
+    const auto shortResult = render ({ "--out", shortOne.getFullPathName() });
+    ASSERT_EQ (shortResult.exitCode, 0) << shortResult.output;
+    EXPECT_TRUE (shortResult.output.contains (", reported tail 30.0 s")) << shortResult.output;
+    EXPECT_LT (readWav (shortOne).samples.getNumSamples(), (int) ((demoSeconds + 30.0) * 48000.0));
+
+    const auto longResult = render ({ "--out", longOne.getFullPathName(), "--set", "mode=Rift", "--set", "reverbTime=0.85" });
+    ASSERT_EQ (longResult.exitCode, 0) << longResult.output;
+    const auto reported = longResult.output.fromFirstOccurrenceOf (", reported tail ", false, false).getDoubleValue();
+    EXPECT_GT (reported, 30.0) << longResult.output;
+
+    const auto samples = readWav (longOne).samples;
+    const auto length = samples.getNumSamples();
+    EXPECT_GT (length, (int) ((demoSeconds + 40.0) * 48000.0));
+    EXPECT_LE (length, (int) ((demoSeconds + reported) * 48000.0) + 512);
+
+    // It stopped because the output had died away, not because the time ran out.
+    EXPECT_LT (samples.getMagnitude (length - 4800, 4800), 1.0e-4f);
+}
+
+TEST_F (RenderTool, TheSummaryGivesTheTailForTheSettingsAtTheEnd)
+{
+    // Rift at full reverberation rings longer than a host can sensibly render; a change to it
+    // late in the render is what the summary reports.
+    const auto result = render ({ "--out", folder.getChildFile ("out.wav").getFullPathName(), "--tail", "2", "--set",
+                                  "mode=Rift", "--at", "4", "reverbTime=1" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.trim().endsWith (", reported tail infinite")) << result.output;
+}

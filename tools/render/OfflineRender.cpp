@@ -12,12 +12,77 @@
 
 namespace
 {
-constexpr double longestAutomaticTailSeconds = 30.0;
+// Where the plug-in reports an infinite tail, a render without --tail stops here at the latest.
+constexpr double longestAutomaticTailSeconds = ReverbEngine::longestTailSeconds;
 constexpr double silenceDb = -90.0;
 
 // The wet signal can start up to a second after the dry one (the longest pre-delay is 999 ms), so
 // a quiet stretch has to outlast that before the tail counts as over.
 constexpr double quietHoldSeconds = 1.5;
+
+/** The --at and --ramp changes, handed to the parameter tree at block boundaries as a host's
+    automation would be. */
+class Automation
+{
+public:
+    Automation (TolmAudioProcessor& processorToUse, const std::vector<ParameterChange>& changesToMake, double rate)
+        : processor (processorToUse), sampleRate (rate)
+    {
+        for (const auto& change : changesToMake)
+            pending.push_back ({ change, {} });
+    }
+
+    /** Called before the block that starts at this sample. */
+    void beforeBlock (juce::int64 position)
+    {
+        const auto now = (double) position / sampleRate;
+
+        for (auto& item : pending)
+        {
+            // The first block boundary at or after the time.
+            if (item.done || (double) position < std::ceil (item.change.startSeconds * sampleRate - 1.0e-9))
+                continue;
+
+            auto* parameter = processor.parameters.getParameter (item.change.setting.id);
+
+            if (!item.change.isRamp() || now >= item.change.endSeconds)
+            {
+                set (*parameter, item.change.setting.value);
+                item.done = true;
+                continue;
+            }
+
+            if (!item.from.has_value())
+                item.from = parameter->convertFrom0to1 (parameter->getValue());
+
+            const auto progress = (now - item.change.startSeconds) / (item.change.endSeconds - item.change.startSeconds);
+            set (*parameter, (float) (*item.from + (item.change.setting.value - *item.from) * juce::jlimit (0.0, 1.0, progress)));
+        }
+    }
+
+private:
+    static void set (juce::RangedAudioParameter& parameter, float rawValue)
+    {
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (rawValue));
+    }
+
+    struct Item
+    {
+        ParameterChange change;
+        std::optional<float> from;
+        bool done = false;
+    };
+
+    TolmAudioProcessor& processor;
+    double sampleRate;
+    std::vector<Item> pending;
+};
+
+/** The reported tail as the summary shows it. */
+juce::String describeTail (double seconds)
+{
+    return std::isinf (seconds) ? juce::String ("infinite") : NumberText::fixed (seconds, 1) + " s";
+}
 
 /** The demo or a WAV file, read block by block. */
 class InputSignal
@@ -155,16 +220,30 @@ juce::String RenderSummary::toString() const
     return outputFile.getFullPathName() + ": " + NumberText::fixed (seconds, 2) + " s, " +
            juce::String (numChannels) + " ch, " + NumberText::general (sampleRate) + " Hz, peak " +
            formatDecibels (peak) + " dBFS, RMS " + formatDecibels (rms) + " dBFS, RT60 " +
-           (rt60.has_value() ? NumberText::fixed (*rt60, 2) + " s" : "n/a");
+           (rt60.has_value() ? NumberText::fixed (*rt60, 2) + " s" : "n/a") + ", reported tail " +
+           describeTail (reportedTail);
 }
 
 juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& options,
-                           RenderSummary& summary, std::ostream& notes)
+                           RenderSummary& summary, std::ostream& notes, bool& badArguments)
 {
+    badArguments = false;
     InputSignal input;
 
     if (auto error = input.open (options, notes); error.isNotEmpty())
         return error;
+
+    // A change after the longest render that could follow would never be heard.
+    const auto longestRender = (double) input.length / input.sampleRate
+                               + options.tailSeconds.value_or (longestAutomaticTailSeconds);
+
+    for (const auto& change : options.changes)
+        if (change.endSeconds > longestRender)
+        {
+            badArguments = true;
+            return change.argument + ": the time is outside the render, which lasts at most "
+                   + NumberText::fixed (longestRender, 2) + " s";
+        }
 
     if (auto error = setUpProcessor (processor, options, input); error.isNotEmpty())
         return error;
@@ -176,15 +255,14 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
 
     const auto rate = input.sampleRate;
     const bool automaticTail = !options.tailSeconds.has_value();
-    const auto tailLimit =
-        (int)std::lround (options.tailSeconds.value_or (longestAutomaticTailSeconds) * rate);
+    Automation automation (processor, options.changes, rate);
 
     const auto writeFailed =
         "cannot write \"" + options.outputFile.getFullPathName() + "\": the disk refused the samples";
     juce::AudioBuffer<float> block (input.numChannels, options.blockSize);
     juce::MidiBuffer midi;
     LevelMeter levels;
-    ProgressBar progress (notes, input.length + tailLimit);
+    ProgressBar progress (notes, input.length + (juce::int64)std::lround (options.tailSeconds.value_or (ReverbEngine::minimumTailSeconds) * rate));
 
     for (juce::int64 position = 0; position < input.length;)
     {
@@ -193,6 +271,7 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
         if (!input.read (block, numSamples, position))
             return "cannot read \"" + options.inputFile.getFullPathName() + "\": the file ends early";
 
+        automation.beforeBlock (position);
         processRange (processor, block, 0, numSamples, midi);
         levels.add (block, 0, numSamples);
 
@@ -202,6 +281,13 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
         position += numSamples;
         progress.update (position);
     }
+
+    // Without --tail the render lasts the tail the plug-in reports for the settings the input
+    // ended with.
+    const auto reportedAtEnd = processor.getTailLengthSeconds();
+    const auto tailSeconds = options.tailSeconds.value_or (
+        std::isfinite (reportedAtEnd) ? reportedAtEnd : longestAutomaticTailSeconds);
+    const auto tailLimit = (int)std::lround (juce::jmin (tailSeconds, longestAutomaticTailSeconds * 2.0) * rate);
 
     // The tail stays in memory: its decay is measured as a whole once it is complete.
     juce::AudioBuffer<float> tail (input.numChannels, std::max (1, tailLimit));
@@ -214,6 +300,7 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
     while (rendered < tailLimit)
     {
         const auto numSamples = std::min (options.blockSize, tailLimit - rendered);
+        automation.beforeBlock (input.length + rendered);
         processRange (processor, tail, rendered, numSamples, midi);
         audible = std::max (audible, audibleEnd (tail, rendered, numSamples, threshold));
         rendered += numSamples;
@@ -241,5 +328,6 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
     summary.peak = levels.getPeak();
     summary.rms = levels.getRms();
     summary.rt60 = DecayAnalysis::estimateRt60 (tail, tailLength, rate);
+    summary.reportedTail = processor.getTailLengthSeconds();
     return {};
 }

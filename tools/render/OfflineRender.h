@@ -17,8 +17,9 @@ struct RenderSummary
     double peak = 0.0;
     double rms = 0.0;
     std::optional<double> rt60; // none when the tail gives nothing to measure
+    double reportedTail = 0.0;  // what the plug-in reports for the settings at the end; may be infinite
 
-    /** The line tolm-render prints: path, length, format, peak, RMS and RT60. */
+    /** The line tolm-render prints: path, length, format, peak, RMS, RT60 and the reported tail. */
     juce::String toString() const;
 };
 
@@ -28,8 +29,9 @@ struct RenderSummary
     tree, prepare, then audio in blocks followed by the tail. Writes the output file only when all
     of it succeeded.
 
-    Returns an error text, or an empty string and fills the summary. Notes and the progress bar go
-    to the given stream.
+    Returns an error text, or an empty string and fills the summary; badArguments tells whether
+    the error lies in the command line (a change timed outside the render). Notes and the progress
+    bar go to the given stream.
 */
 juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& options,
-                           RenderSummary& summary, std::ostream& notes);
+                           RenderSummary& summary, std::ostream& notes, bool& badArguments);

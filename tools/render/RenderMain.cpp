@@ -32,11 +32,19 @@ int main (int argc, char* argv[])
     }
 
     RenderSummary summary;
-    const auto error = renderToFile (processor, commandLine.options, summary, std::cerr);
+    bool badArguments = false;
+    const auto error = renderToFile (processor, commandLine.options, summary, std::cerr, badArguments);
 
     if (error.isNotEmpty())
     {
         std::cerr << "tolm-render: " << error << std::endl;
+
+        if (badArguments)
+        {
+            std::cerr << "Run tolm-render --help for the options." << std::endl;
+            return exitUsage;
+        }
+
         return exitFailure;
     }
 

@@ -127,6 +127,63 @@ juce::String numberFromArgument (const juce::String& option, const juce::String&
     return {};
 }
 
+/** --at SECONDS ID=VALUE and --ramp SECONDS1 SECONDS2 ID=VALUE; the first time is already read. */
+juce::String changeFromArguments (const juce::String& option, const juce::String& firstTime, ArgumentReader& reader,
+                                  const juce::AudioProcessorValueTreeState& parameters,
+                                  std::vector<ParameterChange>& changes)
+{
+    const auto isRamp = option == "--ramp";
+    const auto usage = isRamp ? juce::String ("--ramp takes SECONDS1 SECONDS2 ID=VALUE")
+                              : juce::String ("--at takes SECONDS ID=VALUE");
+    ParameterChange change;
+    change.argument = option + " " + firstTime;
+
+    const auto readTime = [&] (const juce::String& text, double& seconds) -> juce::String
+    {
+        const auto number = NumberText::parse (text);
+
+        if (!number.has_value() || *number < 0.0 || !std::isfinite (*number))
+            return usage + "; " + quoted (text) + " is not a time in seconds from 0 on";
+
+        seconds = *number;
+        return {};
+    };
+
+    if (auto error = readTime (firstTime, change.startSeconds); error.isNotEmpty())
+        return error;
+
+    change.endSeconds = change.startSeconds;
+
+    if (isRamp)
+    {
+        const auto secondTime = reader.value();
+
+        if (!secondTime.has_value())
+            return usage;
+
+        change.argument << " " << *secondTime;
+
+        if (auto error = readTime (*secondTime, change.endSeconds); error.isNotEmpty())
+            return error;
+
+        if (change.endSeconds <= change.startSeconds)
+            return change.argument + ": a ramp has to end after it starts";
+    }
+
+    const auto assignment = reader.value();
+
+    if (!assignment.has_value())
+        return usage;
+
+    change.argument << " " << *assignment;
+
+    if (auto error = parseParameterSetting (*assignment, parameters, change.setting, option); error.isNotEmpty())
+        return error;
+
+    changes.push_back (change);
+    return {};
+}
+
 juce::String blockSizeFromArgument (const juce::String& text, std::optional<double>& blockSize)
 {
     const auto error = numberFromArgument ("--block", text, 1.0, (double)largestBlockSize,
@@ -142,14 +199,14 @@ juce::String blockSizeFromArgument (const juce::String& text, std::optional<doub
 
 juce::String parseParameterSetting (const juce::String& assignment,
                                     const juce::AudioProcessorValueTreeState& parameters,
-                                    ParameterSetting& setting)
+                                    ParameterSetting& setting, const juce::String& option)
 {
     if (!assignment.containsChar ('='))
-        return "--set takes id=value, not " + quoted (assignment);
+        return option + " takes id=value, not " + quoted (assignment);
 
     const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
-    const auto context = "--set " + assignment + ": ";
+    const auto context = option + " " + assignment + ": ";
 
     // Identifiers compare exactly, as everywhere else that reads them.
     if (TolmParameters::indexOf (id.toStdString()) < 0)
@@ -206,7 +263,8 @@ ParsedCommandLine parseRenderCommandLine (const juce::StringArray& arguments,
     {
         const auto name = reader.nextName();
         const bool knownOption = name == "--in" || name == "--out" || name == "--set" || name == "--preset" ||
-                                 name == "--sample-rate" || name == "--block" || name == "--tail";
+                                 name == "--sample-rate" || name == "--block" || name == "--tail" ||
+                                 name == "--at" || name == "--ramp";
 
         if (!knownOption)
         {
@@ -238,6 +296,8 @@ ParsedCommandLine parseRenderCommandLine (const juce::StringArray& arguments,
         else if (name == "--tail")
             result.error = numberFromArgument (name, *value, 0.0, RenderOptions::longestTailSeconds,
                                                "seconds", options.tailSeconds);
+        else if (name == "--at" || name == "--ramp")
+            result.error = changeFromArguments (name, *value, reader, parameters, options.changes);
         else
         {
             ParameterSetting setting;
@@ -275,12 +335,22 @@ juce::String renderUsage()
            "  --sample-rate HZ    rate of the demo (default 48000); a file is processed at\n"
            "                      its own rate\n"
            "  --block N           samples per processing block (default 512)\n"
-           "  --tail SECONDS      render this long after the input ends (at most 60);\n"
-           "                      default: until the output stays below -90 dBFS, at most 30 s\n"
+           "  --at SECONDS ID=VALUE\n"
+           "                      change a parameter while the render plays, at the first\n"
+           "                      block boundary at or after that time, as host\n"
+           "                      automation does (repeatable)\n"
+           "  --ramp SECONDS1 SECONDS2 ID=VALUE\n"
+           "                      move a parameter in a straight line from the value it\n"
+           "                      has at SECONDS1 to VALUE at SECONDS2, one change per\n"
+           "                      block (repeatable)\n"
+           "  --tail SECONDS      render this long after the input ends (at most 600);\n"
+           "                      default: the tail the plug-in reports for its settings,\n"
+           "                      ending early once the output has stayed below -90 dBFS\n"
            "  --help              show this text\n"
            "\n"
-           "Prints one summary line: length, peak and RMS level, and the reverberation time\n"
-           "(RT60) estimated from the tail.\n"
+           "Prints one summary line: length, peak and RMS level, the reverberation time\n"
+           "(RT60) estimated from the tail, and the tail the plug-in reports for the\n"
+           "settings at the end of the render.\n"
            "\n"
            "Parameters: " +
            knownIds() + "\n";

@@ -12,17 +12,29 @@ struct ParameterSetting
     float value = 0.0f;
 };
 
+/** One --at or --ramp: a parameter change while the render plays, as host automation. A jump has
+    equal start and end times; a ramp moves linearly from the value in force at its start. */
+struct ParameterChange
+{
+    double startSeconds = 0.0, endSeconds = 0.0;
+    ParameterSetting setting;
+    juce::String argument; // the command line's words, for messages
+
+    bool isRamp() const { return endSeconds > startSeconds; }
+};
+
 /** What one run of tolm-render is asked to do. */
 struct RenderOptions
 {
     static constexpr double demoSampleRate = 48000.0;
     static constexpr int defaultBlockSize = 512;
-    static constexpr double longestTailSeconds = 60.0;
+    static constexpr double longestTailSeconds = 600.0;
 
     juce::File inputFile; // none: render the built-in demo
     juce::File outputFile;
     juce::File presetFile; // none: start from the defaults
     std::vector<ParameterSetting> settings;
+    std::vector<ParameterChange> changes;
     std::optional<double> sampleRate;
     int blockSize = defaultBlockSize;
     std::optional<double> tailSeconds; // none: until the output dies away
@@ -49,10 +61,11 @@ struct ParsedCommandLine
 ParsedCommandLine parseRenderCommandLine (const juce::StringArray& arguments,
                                           const juce::AudioProcessorValueTreeState& parameters);
 
-/** Checks one id=value assignment; returns the error text, or an empty string and fills setting. */
+/** Checks one id=value assignment; returns the error text, or an empty string and fills setting.
+    The message names the option the assignment came with. */
 juce::String parseParameterSetting (const juce::String& assignment,
                                     const juce::AudioProcessorValueTreeState& parameters,
-                                    ParameterSetting& setting);
+                                    ParameterSetting& setting, const juce::String& option = "--set");
 
 /** The text printed by --help. */
 juce::String renderUsage();
