@@ -7,7 +7,7 @@ TOLM_BUILD="${TOLM_BUILD:-$TOLM_ROOT/build/release}"
 # Everything the build, the tests and the tools need, by Debian package name.
 TOLM_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
-    juce-modules-source lv2-dev
+    juce-modules-source lv2-dev sordi lilv-utils
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
     googletest libgtest-dev
