@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to setStateInformation, as a host hands back a project it saved (or a
 // damaged or hostile project file does). Beyond crashes, hangs and memory errors it checks that
 // every parameter stays a finite value inside its range and that the state saved afterwards is
-// one the plug-in reads back to the same values.
+// one the plug-in reads back to the same values and saves again unchanged.
 
 #include "FuzzTarget.h"
 #include "processor/TolmAudioProcessor.h"
@@ -60,5 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     fuzzCheck (valuesOf (h.copy) == values);
     fuzzCheck (h.copy.currentPresetName.get() == h.processor.currentPresetName.get());
     fuzzCheck (h.copy.currentPresetFolder.get() == h.processor.currentPresetFolder.get());
+
+    // Restoring what was saved and saving again gives the same state: values do not drift from
+    // one save of a project to the next.
+    juce::MemoryBlock savedAgain;
+    h.copy.getStateInformation (savedAgain);
+    fuzzCheck (savedAgain == saved);
     return 0;
 }
