@@ -4,7 +4,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tolm_install_packages
 tolm_configure -DTOLM_BUILD_TESTS=OFF
-tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone tolm-render
+tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone tolm-render tolm_vst3_presets
 
 artefacts="$TOLM_BUILD/Tolm_artefacts/Release"
 vst3_dir="$HOME/.vst3"
@@ -15,6 +15,12 @@ mkdir -p "$vst3_dir" "$lv2_dir"
 rm -rf "$vst3_dir/Tolm.vst3" "$lv2_dir/Tolm.lv2"
 cp -r "$artefacts/VST3/Tolm.vst3" "$vst3_dir/"
 cp -r "$artefacts/LV2/Tolm.lv2" "$lv2_dir/"
+
+# The factory presets where VST3 hosts look for them (the LV2 bundle carries its own).
+vst3_presets="$vst3_dir/presets/Orvale/Tolm"
+rm -rf "$vst3_presets"
+mkdir -p "$(dirname "$vst3_presets")"
+cp -r "$TOLM_BUILD/host-presets/vst3" "$vst3_presets"
 
 # The factory preset library goes into the machine-wide data folder the plug-in reads.
 data_root="$(cmake -L -N "$TOLM_BUILD" 2>/dev/null | sed -n 's/^TOLM_DATA_ROOT:PATH=//p')"
@@ -40,5 +46,6 @@ done
 echo
 echo "Installed the VST3 plug-in:  $vst3_dir/Tolm.vst3"
 echo "Installed the LV2 plug-in:   $lv2_dir/Tolm.lv2"
+echo "Installed the VST3 presets:  $vst3_presets"
 echo "Installed the preset library: $data_root/Presets"
 echo "Standalone app:              $artefacts/Standalone/Tolm"
