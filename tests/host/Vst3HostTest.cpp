@@ -191,6 +191,17 @@ public:
 
     Vst::IEditController* get() const { return controllerPoint != nullptr ? controller : nullptr; }
 
+    /** What the module's factory says about the vendor; empty when it could not be read. */
+    PFactoryInfo vendor() const
+    {
+        PFactoryInfo info {};
+
+        if (factory != nullptr)
+            factory->getFactoryInfo (&info);
+
+        return info;
+    }
+
 private:
     void* library = nullptr;
     bool entered = false;
@@ -243,6 +254,16 @@ TEST (Vst3DirectHost, ChoicesAreListsOfTheirNames)
 
         EXPECT_EQ (names, juce::StringArray (choice->names.data(), (int) choice->names.size()));
     }
+}
+
+TEST (Vst3DirectHost, FactoryNamesTheVendorWithAddressAndPage)
+{
+    DirectVst3Controller plugin;
+    const auto info = plugin.vendor();
+
+    EXPECT_STREQ (info.vendor, "Orvale");
+    EXPECT_STREQ (info.email, "support@orvale.audio");
+    EXPECT_STREQ (info.url, "https://plugins.orvale.audio/tolm");
 }
 
 //==============================================================================
