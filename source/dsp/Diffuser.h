@@ -326,3 +326,169 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Diffuser)
 };
+
+/**
+    What a tank's loop adds above 48 kHz so that its tail keeps the length and colour it has at
+    48 kHz, where the tanks were voiced.
+
+    Reading a delay line between two samples by linear interpolation at fraction f keeps
+    |1 - f + f e^-jw| of a sine at w radians per sample: the treble fades with every pass. The same
+    delays in milliseconds sit at other fractions at another rate, and at a high rate the treble
+    lies far below Nyquist, where interpolation hardly touches it, so the tail rings on.
+
+    Interpolation loses in proportion to the square of the frequency at first, and faster towards
+    the top of the 48 kHz band. Two one-pole low-passes in a row lose in the same square law, and
+    are set to lose what the 48 kHz loop loses in the lower octaves, where a long tail's loop gain
+    is closest to 1 and the smallest error would change its length. A second-order Butterworth
+    low-pass, whose loss grows with the fourth power, adds what is still missing at 8 kHz. At and
+    below 48 kHz nothing is added.
+*/
+class TrebleLossMatch
+{
+public:
+    static constexpr double referenceRate = 48000.0;
+
+    /** Nepers that reading at a fraction whose f (1 - f) is `product` takes off a sine at w. */
+    static double interpolationLoss (double product, double w) noexcept
+    {
+        return -0.5 * std::log (std::max (1.0e-12, 1.0 - 2.0 * product * (1.0 - std::cos (w))));
+    }
+
+    /** The f (1 - f) of a delay in milliseconds at a rate, rounded as Diffuser rounds it. */
+    static double fractionProduct (float ms, double rate) noexcept
+    {
+        const auto samples = static_cast<double> (Diffuser::msToSamples (ms, rate));
+        const auto fraction = samples - std::floor (samples);
+        return fraction * (1.0 - fraction);
+    }
+
+    /** What a pass through an element loses at w as a tail hears it, in nepers. A plain delay
+        (g = 0) loses what its interpolation loses. An all-pass around it with coefficient g loses
+        that much on average over a period of its response, but between (1 - g) / (1 + g) of it at
+        its peaks and more between them; a tail rings on in its slower modes, so the loss counted
+        is halfway between the mean and the peaks: 1 / (1 + g) of it. */
+    static double elementLoss (double product, double g, double w) noexcept
+    {
+        return interpolationLoss (product, w) / (1.0 + g);
+    }
+
+    /** Sets the filters for a loop of n delays whose fraction products are `atReference` at
+        48 kHz and `atRate` at the rate, and whose all-pass coefficients are `coefficients` (0 for
+        a plain delay): the difference of their losses is what the filters take off. */
+    void match (const double* atReference, const double* atRate, const float* coefficients, int n,
+                double rate) noexcept
+    {
+        pole = 0.0;
+        butterworth = false;
+
+        if (rate <= referenceRate)
+            return;
+
+        // At low frequencies each delay loses f (1 - f) w^2 / 2 nepers; the one-poles together
+        // lose p / (1 - p)^2 w^2.
+        const auto relative = rate / referenceRate;
+        const auto w = juce::MathConstants<double>::twoPi * matchedFrequency / rate;
+        const auto wAtReference = juce::MathConstants<double>::twoPi * matchedFrequency / referenceRate;
+        double lowCoefficient = 0.0, wanted = 0.0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = static_cast<double> (coefficients[i]);
+            lowCoefficient += 0.5 * (atReference[i] * relative * relative - atRate[i]) / (1.0 + g);
+            wanted += elementLoss (atReference[i], g, wAtReference) - elementLoss (atRate[i], g, w);
+        }
+
+        if (lowCoefficient <= 0.0 || wanted <= 0.0)
+            return;
+
+        pole = (2.0 * lowCoefficient + 1.0 - std::sqrt (4.0 * lowCoefficient + 1.0)) / (2.0 * lowCoefficient);
+        const auto missing = wanted - onePolesLoss (w);
+
+        if (missing < 0.0)
+        {
+            // Should the loss at 48 kHz grow more slowly than the square law, the one-poles are
+            // set by the matched frequency instead.
+            auto low = 0.0, high = pole;
+
+            for (int step = 0; step < 50; ++step)
+            {
+                pole = 0.5 * (low + high);
+                (onePolesLoss (w) < wanted ? low : high) = pole;
+            }
+
+            pole = 0.5 * (low + high);
+            return;
+        }
+
+        // The Butterworth corner that loses what is missing: from a corner near Nyquist (losing
+        // almost nothing) down to the matched frequency itself (losing 3 dB).
+        auto low = matchedFrequency, high = 0.45 * rate;
+
+        for (int step = 0; step < 50; ++step)
+        {
+            const auto middle = 0.5 * (low + high);
+            setButterworth (middle, rate);
+            (butterworthLoss (w) > missing ? low : high) = middle;
+        }
+
+        setButterworth (0.5 * (low + high), rate);
+        butterworth = true;
+    }
+
+    /** What the filters keep of a sine at w radians per sample. */
+    double gainAt (double w) const noexcept
+    {
+        return std::exp (-onePolesLoss (w) - (butterworth ? butterworthLoss (w) : 0.0));
+    }
+
+    bool isActive() const noexcept { return pole != 0.0; }
+
+    double process (double x) noexcept
+    {
+        first = x + pole * (first - x);
+        second = first + pole * (second - first);
+
+        if (! butterworth)
+            return second;
+
+        // Transposed direct form II.
+        const auto y = b0 * second + s1;
+        s1 = b1 * second - a1 * y + s2;
+        s2 = b0 * second - a2 * y;
+        return y;
+    }
+
+    void reset() noexcept { first = second = s1 = s2 = 0.0; }
+
+private:
+    static constexpr double matchedFrequency = 8000.0;
+
+    double onePolesLoss (double w) const noexcept
+    {
+        return 2.0 * (-std::log (1.0 - pole) + 0.5 * std::log (1.0 - 2.0 * pole * std::cos (w) + pole * pole));
+    }
+
+    void setButterworth (double corner, double rate) noexcept
+    {
+        // The low-pass of the Audio EQ Cookbook at Q = 1 / sqrt 2; b2 equals b0.
+        const auto w0 = juce::MathConstants<double>::twoPi * corner / rate;
+        const auto alpha = std::sin (w0) / std::sqrt (2.0);
+        const auto a0 = 1.0 + alpha;
+        b0 = 0.5 * (1.0 - std::cos (w0)) / a0;
+        b1 = (1.0 - std::cos (w0)) / a0;
+        a1 = -2.0 * std::cos (w0) / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+
+    double butterworthLoss (double w) const noexcept
+    {
+        const auto c1 = std::cos (w), c2 = std::cos (2.0 * w), s1w = std::sin (w), s2w = std::sin (2.0 * w);
+        const auto nRe = b0 + b1 * c1 + b0 * c2, nIm = -(b1 * s1w + b0 * s2w);
+        const auto dRe = 1.0 + a1 * c1 + a2 * c2, dIm = -(a1 * s1w + a2 * s2w);
+        return -0.5 * std::log ((nRe * nRe + nIm * nIm) / (dRe * dRe + dIm * dIm));
+    }
+
+    double pole = 0.0, first = 0.0, second = 0.0;
+    bool butterworth = false;
+    double b0 = 0.0, b1 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
+};

@@ -22,7 +22,7 @@ constexpr bool isAllPass (int element) noexcept
 
 constexpr std::size_t modulatedElement = 5;
 
-constexpr float initialCoefficient = 0.5f;
+constexpr float initialCoefficient = MirrorTank::initialAllPassCoefficient;
 constexpr float depthRampSeconds = 0.1f;
 constexpr float mixRampSeconds = 0.02f;
 
@@ -65,7 +65,7 @@ MirrorTank::MirrorTank()
 
     for (std::size_t c = 0; c < 2; ++c)
     {
-        loopShelf[c].setParameters (shelf (FilterAlgorithm::LowShelf, shelfFrequency, loopShelfBaseDb));
+        loopShelf[c].shelf.setParameters (shelf (FilterAlgorithm::LowShelf, shelfFrequency, loopShelfBaseDb));
         outLowShelf[c].setParameters (shelf (FilterAlgorithm::LowShelf, shelfFrequency, 0.0));
         outHighShelf[c].setParameters (shelf (FilterAlgorithm::HighShelf, highShelfFrequency, 0.0));
     }
@@ -91,9 +91,18 @@ void MirrorTank::prepare (double newSampleRate)
     currentPurity = purity.getCurrentValue();
     currentGlister = glister.getCurrentValue();
 
-    for (auto* filters : {&loopShelf, &outLowShelf, &outHighShelf})
+    for (auto* filters : {&outLowShelf, &outHighShelf})
         for (auto& filter : *filters)
             filter.prepare (sampleRate);
+
+    for (auto& filter : loopShelf)
+    {
+        filter.shelf.prepare (sampleRate);
+        filter.treble.reset();
+    }
+
+    // The shelf's coefficients for the new rate are known only now.
+    updateDecayLimit();
 
     for (auto& oscillator : osc)
         oscillator.prepare (sampleRate);
@@ -121,9 +130,12 @@ void MirrorTank::reset() noexcept
     // whole tail.
     feedback = {};
 
-    for (auto* filters : {&loopShelf, &outLowShelf, &outHighShelf})
+    for (auto* filters : {&outLowShelf, &outHighShelf})
         for (auto& filter : *filters)
             filter.reset();
+
+    for (auto& filter : loopShelf)
+        filter.reset();
 }
 
 float MirrorTank::processChannel (int channel, float x) noexcept
@@ -498,8 +510,22 @@ void MirrorTank::setSpread (float newSpread) noexcept
 void MirrorTank::setDecay (float newDecay) noexcept
 {
     decay = newDecay;
-    loopDecay = std::min (decay, decayLimit);
+    updateLoopDecay();
 }
+
+void MirrorTank::updateLoopDecay() noexcept
+{
+    loopDecay = std::min ({decay, decayLimit, gainLimit});
+}
+
+namespace
+{
+// The fraction of the modulated delay sweeps the whole range: f (1 - f) is 1/6 on average.
+constexpr double sweptFractionProduct = 1.0 / 6.0;
+
+// How much of the loop gain the multiplier may fill: the rest keeps even the longest tail falling.
+constexpr double greatestLoopGain = 0.998;
+} // namespace
 
 void MirrorTank::updateDecayLimit() noexcept
 {
@@ -509,7 +535,9 @@ void MirrorTank::updateDecayLimit() noexcept
     // far below Nyquist, where interpolation hardly touches it. The loss at a given frequency is
     // proportional to frac (1 - frac) / rate^2, summed over the chain; the decay may exceed 1 only
     // in proportion to it, reaching the full range at 44.1 and 48 kHz, where the tank was voiced.
+    // Above 48 kHz the loop's treble filter puts back the loss the chain has at 48 kHz instead.
     auto loss = std::numeric_limits<double>::max();
+    std::array<std::array<double, numElements>, 2> products{}, referenceProducts{};
 
     for (int c = 0; c < 2; ++c)
     {
@@ -517,19 +545,114 @@ void MirrorTank::updateDecayLimit() noexcept
 
         for (int e = 0; e < numElements; ++e)
         {
-            const auto samples =
-                static_cast<double> (Diffuser::msToSamples (elementDelayMs (c, e), sampleRate));
-            const auto fraction = samples - std::floor (samples);
-            sum += fraction * (1.0 - fraction);
+            const auto ms = elementDelayMs (c, e);
+            const auto product = TrebleLossMatch::fractionProduct (ms, sampleRate);
+            sum += product;
+
+            const auto modulated = static_cast<std::size_t> (e) == modulatedElement;
+            products[static_cast<std::size_t> (c)][static_cast<std::size_t> (e)] =
+                modulated ? sweptFractionProduct : product;
+            referenceProducts[static_cast<std::size_t> (c)][static_cast<std::size_t> (e)] =
+                modulated ? sweptFractionProduct : TrebleLossMatch::fractionProduct (ms, referenceRate);
         }
 
         loss = std::min (loss, sum);
     }
 
-    const auto relativeRate = referenceRate / sampleRate;
-    const auto share = std::min (loss * relativeRate * relativeRate / referenceLoss, 1.0);
-    decayLimit = 1.0f + static_cast<float> (share * (maximumDecay - 1.0));
-    loopDecay = std::min (decay, decayLimit);
+    std::array<float, numElements> coefficients{};
+
+    for (int e = 0; e < numElements; ++e)
+        coefficients[static_cast<std::size_t> (e)] = isAllPass (e) ? allPassCoefficient : 0.0f;
+
+    for (std::size_t c = 0; c < 2; ++c)
+        loopShelf[c].treble.match (referenceProducts[c].data(), products[c].data(), coefficients.data(),
+                                   numElements, sampleRate);
+
+    matchedCoefficient = allPassCoefficient;
+
+    const auto matched = loopShelf[0].treble.isActive() || loopShelf[1].treble.isActive();
+
+    if (matched)
+    {
+        decayLimit = static_cast<float> (maximumDecay);
+    }
+    else
+    {
+        const auto relativeRate = referenceRate / sampleRate;
+        const auto share = std::min (loss * relativeRate * relativeRate / referenceLoss, 1.0);
+        decayLimit = 1.0f + static_cast<float> (share * (maximumDecay - 1.0));
+    }
+
+    const auto nyquist = 0.5 * sampleRate;
+
+    for (int k = 0; k < numGainFrequencies; ++k)
+    {
+        const auto frequency = 20.0 * std::pow (nyquist / 20.0, static_cast<double> (k) / (numGainFrequencies - 1));
+        const auto w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+        auto& point = gainFrequencies[static_cast<std::size_t> (k)];
+        point.cos1 = std::cos (w);
+        point.cos2 = std::cos (2.0 * w);
+        point.sin1 = std::sin (w);
+        point.sin2 = std::sin (2.0 * w);
+
+        for (std::size_t c = 0; c < 2; ++c)
+        {
+            double plainLoss = 0.0;
+            std::size_t allPass = 0;
+
+            for (std::size_t e = 0; e < static_cast<std::size_t> (numElements); ++e)
+            {
+                const auto elementLoss = TrebleLossMatch::interpolationLoss (products[c][e], w);
+
+                if (isAllPass (static_cast<int> (e)))
+                    point.allPassKept[c][allPass++] = std::exp (-elementLoss);
+                else if (e != modulatedElement)
+                    plainLoss += elementLoss;
+            }
+
+            point.plainKept[c] = std::exp (-plainLoss) * loopShelf[c].treble.gainAt (w);
+        }
+    }
+
+    updateLoopGainLimit();
+}
+
+void MirrorTank::updateLoopGainLimit() noexcept
+{
+    // The shelf follows "Darkness": raised, it lets the loop gain pass 1 in the mids, where the
+    // chain loses too little to make up for a multiplier above 1. Both channels' shelves match.
+    const auto& q = loopShelf[0].shelf.getCoefficients();
+    auto peak = 0.0;
+
+    // An all-pass element around a delay that keeps a of a sine has a gain between (a - g) / (1 - a g)
+    // and (a + g) / (1 + a g), depending on where the sine falls between its peaks: the loop is
+    // bounded by the upper one.
+    const auto g = static_cast<double> (allPassCoefficient);
+
+    for (const auto& point : gainFrequencies)
+    {
+        const auto numeratorRe = q.a0 + q.a1 * point.cos1 + q.a2 * point.cos2;
+        const auto numeratorIm = -(q.a1 * point.sin1 + q.a2 * point.sin2);
+        const auto denominatorRe = 1.0 + q.b1 * point.cos1 + q.b2 * point.cos2;
+        const auto denominatorIm = -(q.b1 * point.sin1 + q.b2 * point.sin2);
+        const auto denominator = denominatorRe * denominatorRe + denominatorIm * denominatorIm;
+        const auto re = q.dry + q.wet * (numeratorRe * denominatorRe + numeratorIm * denominatorIm) / denominator;
+        const auto im = q.wet * (numeratorIm * denominatorRe - numeratorRe * denominatorIm) / denominator;
+        const auto shelfGain = std::sqrt (re * re + im * im);
+
+        for (std::size_t c = 0; c < 2; ++c)
+        {
+            auto kept = point.plainKept[c];
+
+            for (auto a : point.allPassKept[c])
+                kept *= (a + g) / (1.0 + a * g);
+
+            peak = std::max (peak, shelfGain * kept);
+        }
+    }
+
+    gainLimit = peak > 0.0 ? static_cast<float> (greatestLoopGain / peak) : static_cast<float> (maximumDecay);
+    updateLoopDecay();
 }
 
 void MirrorTank::setWaveform (int waveform) noexcept
@@ -541,6 +664,12 @@ void MirrorTank::setWaveform (int waveform) noexcept
 void MirrorTank::setDiffusion (float s) noexcept
 {
     const auto g = 0.8f * s;
+    allPassCoefficient = g;
+
+    // The treble the loop loses at 48 kHz depends on the all-pass coefficient too; while it
+    // glides, the match follows in steps.
+    if (std::abs (g - matchedCoefficient) > 0.02f && sampleRate > TrebleLossMatch::referenceRate)
+        updateDecayLimit();
 
     for (auto& channelChain : chain)
         for (int e = 0; e < numElements; ++e)
@@ -549,6 +678,7 @@ void MirrorTank::setDiffusion (float s) noexcept
 
     // The denser the chain, the more of its later groups is heard.
     tapWeights = {0.95f * s + 0.05f, 0.6f * s + 0.1f, 0.25f * s + 0.25f};
+    updateLoopGainLimit();
 }
 
 void MirrorTank::updateLowTone (float value) noexcept
@@ -559,9 +689,11 @@ void MirrorTank::updateLowTone (float value) noexcept
 
     for (std::size_t c = 0; c < 2; ++c)
     {
-        loopShelf[c].setParameters (shelf (FilterAlgorithm::LowShelf, shelfFrequency, loopDb));
+        loopShelf[c].shelf.setParameters (shelf (FilterAlgorithm::LowShelf, shelfFrequency, loopDb));
         outLowShelf[c].setParameters (shelf (FilterAlgorithm::LowShelf, shelfFrequency, outDb));
     }
+
+    updateLoopGainLimit();
 }
 
 void MirrorTank::updateHighTone (float value) noexcept

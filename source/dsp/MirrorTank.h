@@ -27,6 +27,7 @@ class MirrorTank
 {
 public:
     static constexpr int numElements = 12;
+    static constexpr float initialAllPassCoefficient = 0.5f;
 
     MirrorTank();
 
@@ -103,6 +104,31 @@ private:
     float elementDelayMs (int channel, int element) const noexcept;
     void updateDelays() noexcept;
     void updateDecayLimit() noexcept;
+    void updateLoopGainLimit() noexcept;
+    void updateLoopDecay() noexcept;
+
+    /** The filter the loop closes through: the low shelf, and above 48 kHz the treble loss of
+        the chain at 48 kHz (see TrebleLossMatch). */
+    struct LoopFilter
+    {
+        double processSample (double x) noexcept
+        {
+            const auto y = shelf.processSample (x);
+            return treble.isActive() ? treble.process (y) : y;
+        }
+
+        void reset() noexcept
+        {
+            shelf.reset();
+            treble.reset();
+        }
+
+        BiquadFilter shelf;
+        TrebleLossMatch treble;
+    };
+
+    // Loop gain is worked out at these frequencies, spread logarithmically up to Nyquist.
+    static constexpr int numGainFrequencies = 96;
 
     static constexpr std::uint32_t leftOscSeed = 0x4d495231;
     static constexpr std::uint32_t rightOscSeed = 0x4d495232;
@@ -112,7 +138,25 @@ private:
     double sampleRate = 44100.0;
     float decay = 0.5f;
     float decayLimit = 1.1f;
-    float loopDecay = 0.5f; // decay, held to decayLimit
+    float loopDecay = 0.5f; // decay, held to decayLimit and gainLimit
+    float gainLimit = 1.1f; // the largest multiplier that keeps the loop's gain below 1 at every frequency
+
+    // At each of the frequencies: what each channel's plain delays and treble filter keep of a pass
+    // (the modulated delay counted as losing nothing, which it does whenever its read point
+    // crosses a sample), and what interpolation keeps inside each all-pass element.
+    static constexpr int numAllPasses = numElements * 2 / 3;
+
+    struct GainFrequency
+    {
+        double cos1 = 1.0, cos2 = 1.0, sin1 = 0.0, sin2 = 0.0;
+        std::array<double, 2> plainKept{};
+        std::array<std::array<double, numAllPasses>, 2> allPassKept{};
+    };
+
+    std::array<GainFrequency, numGainFrequencies> gainFrequencies{};
+    float allPassCoefficient = initialAllPassCoefficient;
+    float matchedCoefficient = initialAllPassCoefficient; // the one the treble filters were matched for
+
     float spread = 0.5f;
     DriveShaper driveShaper; // drive 0, mix 1
     int driveMode = 0;
@@ -122,7 +166,8 @@ private:
     float focus = 0.0f; // read by the spectral stages at every frame
     std::array<float, 4> tapWeights{1.0f, 0.05f, 0.1f,
                                     0.25f}; // after each group of three, from 1 - `sparsity`
-    std::array<BiquadFilter, 2> loopShelf, outLowShelf, outHighShelf;
+    std::array<BiquadFilter, 2> outLowShelf, outHighShelf;
+    std::array<LoopFilter, 2> loopShelf;
     std::array<ShimmerVoice, 2> shimmer;
     // The shaper leaves phases alone, so the stages need not work them out.
     std::array<SpectralFrameProcessor, 2> spectral{
@@ -148,7 +193,7 @@ private:
         // and what they started from.
         bool fedAhead = false;
         float feedbackAhead = 0.0f;
-        BiquadFilter loopShelfAtStart;
+        LoopFilter loopShelfAtStart;
     };
 
     std::array<ChannelChunk, 2> chunks;

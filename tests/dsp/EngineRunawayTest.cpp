@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace TolmParameters;
@@ -151,3 +152,91 @@ INSTANTIATE_TEST_SUITE_P (EveryModeAtTwoRates, EngineRunaway,
                           ::testing::Values (SoakCase { 0, 44100.0 }, SoakCase { 1, 44100.0 }, SoakCase { 2, 44100.0 },
                                              SoakCase { 0, 96000.0 }, SoakCase { 1, 96000.0 }, SoakCase { 2, 96000.0 }),
                           caseName);
+
+//==============================================================================
+// The loop filters follow the tone controls, so a dark or bright setting at the longest times
+// must not tip any loop past unity: after the input stops, the level falls (or at the very
+// longest settings holds), and never grows by more than 0.5 dB over 15 s, or over the whole
+// silence of the CI run where that is shorter.
+struct ToneCase
+{
+    int modeIndex;
+    double sampleRate;
+};
+
+class EngineToneRunaway : public ::testing::TestWithParam<ToneCase>
+{
+};
+
+TEST_P (EngineToneRunaway, SilenceAfterNoiseNeverGrows)
+{
+    const auto [modeIndex, sampleRate] = GetParam();
+    constexpr int blockSize = 512;
+    const auto blocksPerSecond = (long) (sampleRate / blockSize);
+    const auto silentSeconds = (long) soakSeconds();
+    const auto span = std::min (15L, silentSeconds - 1);
+    const auto noiseBlocks = 2 * blocksPerSecond;
+    const auto noiseBlock = noise ((size_t) blockSize * 64, 0.1f, 5);
+
+    for (const auto time : { 0.9f, 0.95f, 1.0f })
+        for (const auto low : { -1.0f, 1.0f })
+            for (const auto high : { -1.0f, 1.0f })
+            {
+                SCOPED_TRACE (testing::Message() << "reverbTime " << time << ", lowTone " << low << ", highTone " << high);
+                ReverbEngine engine;
+                engine.prepare (sampleRate, blockSize,
+                                withValues ({ { mode, (float) modeIndex }, { dryWet, 100.0f }, { reverbTime, time },
+                                              { lowTone, low }, { highTone, high }, { output, -24.0f } }));
+
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                std::vector<double> secondLevels;
+                double sum = 0.0;
+
+                for (long block = 0; block < noiseBlocks + silentSeconds * blocksPerSecond; ++block)
+                {
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        if (block < noiseBlocks)
+                            buffer.copyFrom (c, 0, noiseBlock.data() + (size_t) ((block + c) % 64) * blockSize, blockSize);
+                        else
+                            buffer.clear (c, 0, blockSize);
+                    }
+
+                    engine.process (buffer, 2, 2);
+
+                    if (block < noiseBlocks)
+                        continue;
+
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < blockSize; ++i)
+                            sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
+
+                    if ((block - noiseBlocks + 1) % blocksPerSecond == 0)
+                    {
+                        secondLevels.push_back (10.0 * std::log10 (sum / (double) (2 * blockSize * blocksPerSecond) + 1.0e-30));
+                        sum = 0.0;
+                    }
+                }
+
+                // Against the quietest second up to `span` seconds before: a tail that first
+                // falls and then climbs back is caught as well.
+                for (size_t second = 1; second < secondLevels.size(); ++second)
+                {
+                    const auto from = second > (size_t) span ? second - (size_t) span : 0;
+                    const auto quietest = *std::min_element (secondLevels.begin() + (long) from,
+                                                             secondLevels.begin() + (long) second);
+                    EXPECT_LE (secondLevels[second], quietest + 0.5) << "second " << second << " of the silence";
+                }
+            }
+}
+
+std::string toneCaseName (const ::testing::TestParamInfo<ToneCase>& info)
+{
+    static const char* const modeNames[] = { "Artifact", "Mirror", "Rift" };
+    return std::string (modeNames[info.param.modeIndex]) + "At" + std::to_string ((int) info.param.sampleRate);
+}
+
+INSTANTIATE_TEST_SUITE_P (ToneExtremes, EngineToneRunaway,
+                          ::testing::Values (ToneCase { 0, 48000.0 }, ToneCase { 1, 44100.0 }, ToneCase { 1, 48000.0 },
+                                             ToneCase { 1, 96000.0 }, ToneCase { 1, 192000.0 }, ToneCase { 2, 48000.0 }),
+                          toneCaseName);

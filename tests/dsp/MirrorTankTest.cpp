@@ -441,9 +441,11 @@ TEST (MirrorTank, VoicedRatesTakeTheFullDecay)
             EXPECT_FLOAT_EQ (tank->getDecayLimit(), 1.1f) << sampleRate << " Hz, spread " << spread;
         }
 
+    // Every delay on a whole sample, give or take the float rounding of its length: the loop's
+    // low-pass puts back what the chain loses at 48 kHz, so the full range stays (its stability is
+    // the loop gain limit's, soaked in the engine's runaway test).
     auto tank = makeTank (50000.0);
-    // Every delay on a whole sample, give or take the float rounding of its length: no loss to lean on.
-    EXPECT_NEAR (tank->getDecayLimit(), 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ (tank->getDecayLimit(), 1.1f);
 }
 
 //==============================================================================
