@@ -159,8 +159,14 @@ juce::String writeLv2Presets (const std::vector<HostPreset>& presets, const juce
 
 juce::String writeVst3Presets (const std::vector<HostPreset>& presets, const juce::File& folder)
 {
-    // Start from an empty folder, so a preset renamed in the library leaves no stale file behind.
-    folder.deleteRecursively();
+    // A preset renamed in the library must leave no stale file behind. Only preset files (and the
+    // folders they leave empty) are removed, whatever folder the caller names.
+    for (const auto& stale : folder.findChildFiles (juce::File::findFiles, true, "*.vstpreset"))
+        stale.deleteFile();
+
+    for (const auto& directory : folder.findChildFiles (juce::File::findDirectories, false))
+        if (directory.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty())
+            directory.deleteFile();
 
     for (const auto& preset : presets)
     {
