@@ -173,6 +173,13 @@ TEST (ProcessorShell, EditorsComeAndGoWhileSharedFieldsStay)
     processor.shownDriveMode = 1;
     processor.shownModType = 2;
 
+    // The choices the shown indices stand for, so that an editor showing them keeps them.
+    for (const auto& [id, index] : { std::pair { "mode", 2.0f }, std::pair { "driveMode", 1.0f }, std::pair { "modType", 2.0f } })
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (index));
+    }
+
     // Nothing can lose these fields until an editor of our own reads and writes them; the
     // framework's generic editor, which stands in until then, never touches them.
     {
