@@ -1,4 +1,5 @@
 #include "HostExpectations.h"
+#include "PresetRenders.h"
 
 #include <gtest/gtest.h>
 
