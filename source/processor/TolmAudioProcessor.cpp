@@ -1,4 +1,5 @@
 #include "TolmAudioProcessor.h"
+#include "editor/TolmAudioProcessorEditor.h"
 #include "presets/XmlFileReader.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ bool TolmAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TolmAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TolmAudioProcessorEditor (*this, parameters);
 }
 
 bool TolmAudioProcessor::hasEditor() const

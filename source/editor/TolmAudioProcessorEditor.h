@@ -1,0 +1,151 @@
+#pragma once
+
+#include "KnobGestures.h"
+#include "TolmLookAndFeel.h"
+#include "presets/PresetBrowser.h"
+#include "presets/PresetManager.h"
+#include "processor/TolmAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/**
+    The plug-in's window: a fixed-size panel in one of four sizes, with every knob, fader and
+    button bound to its parameter.
+
+    Everything that has to outlive the window (size, visualizer switch, the shown choices, the
+    current preset) lives in the processor; the editor reads it when it opens and writes it back
+    as it changes, so a host can close and reopen the window at will.
+
+    Member order matters: members die in reverse order, so the attachments go before the controls
+    and the controls before the look-and-feel objects that draw them.
+*/
+class TolmAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::Button::Listener,
+                                 public juce::Timer,
+                                 private PresetManager
+{
+public:
+    TolmAudioProcessorEditor (TolmAudioProcessor& owner, juce::AudioProcessorValueTreeState& state);
+
+    /** Opens the window on another preset library (tests and tools use their own). */
+    TolmAudioProcessorEditor (TolmAudioProcessor& owner, juce::AudioProcessorValueTreeState& state,
+                              const juce::File& presetLibrary);
+
+    ~TolmAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    int getControlParameterIndex (juce::Component&) override;
+
+    /** The component property that names the parameter a control is bound to. */
+    static const juce::Identifier assignedParameterProperty;
+
+    static constexpr int numLookAndFeels = 41;
+    static constexpr int timerIntervalMs = 16;
+
+    //==============================================================================
+    // The controls are public so that tests and tools can drive them as a user would.
+
+    std::array<TolmLookAndFeel, numLookAndFeels> lookAndFeels;
+    KnobGestures knobGestures;
+
+    juce::Slider reverbTimeSlider, dryWetSlider, verbWidthSlider, dryPanSlider, wetPanSlider, highToneSlider,
+        lowToneSlider, inputSlider, outputSlider, duckRatioSlider, duckRelSlider, sparsitySlider, driveSlider,
+        modSlider, preDelaySlider, artifactTensionSlider, artifactVolSlider, mirrorGlistSlider, mirrorPurSlider,
+        riftInstabSlider, riftAttuneSlider, artifactVol2Slider, mirrorPur2Slider, riftAttune2Slider, driveMixSlider;
+
+    std::array<juce::ToggleButton, 3> driveModeButtons, modTypeButtons, modeButtons;
+    juce::ToggleButton driveSigButton, mixLockButton;
+
+    juce::TextButton presetNameButton, previousPresetButton, nextPresetButton, optionsButton;
+
+    /** The preset menu, its item paths and the current and next item IDs. */
+    PresetBrowser presetBrowser;
+
+    juce::PopupMenu optionsMenu;
+    const std::array<juce::String, 3> sizeNames { "Small UI", "Medium UI", "Large UI" };
+    int uiSize = 2;
+
+    juce::Label mixLabel, sparsityLabel, highToneLabel, lowToneLabel, verbWidthLabel, preDelayLabel, duckRatioLabel,
+        duckRelLabel, deviceLabelA, deviceLabelB, modLabel, driveLabel;
+    std::array<juce::Label, 3> faderLabels;
+
+    // Visualizer switch and its pacing.
+    float lastReverbTime = 0.0f;
+    bool visOn = true;
+    int visualizerTick = 0;
+    bool forceFullRedraw = true;
+
+    // Pictures: the three backgrounds, and per mode the visualizer's mask and shade.
+    juce::Image backgroundMedium, backgroundSmall, backgroundLarge, currentBackground, visualizerImage, currentMask;
+    std::array<juce::Image, 3> masks, shades, scaledShades;
+
+    // Per mode, one brightness per pixel of the native 374 x 245 shade, column by column.
+    static constexpr int visualizerWidth = 374;
+    static constexpr int visualizerHeight = 245;
+    std::array<std::vector<float>, 3> shadeMaps;
+    const float* currentShadeMap = nullptr;
+
+    int editorWidth = 900;
+    int editorHeight = 550;
+
+    bool inputHovered = false, outputHovered = false, dryPanHovered = false, wetPanHovered = false;
+    bool modeHovered = false;
+    int hoveredModeIndex = 0;
+
+    // The painting geometry and the pencil tables join the painting code, here.
+
+    std::array<float, 4> reverbTimeShape {};
+    int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
+
+    const juce::Colour litColour { 0xffa19d9d };
+    juce::Colour darkColour;
+
+    // The editor's own SVG pictures (ornaments and the title plaque).
+    SvgDocument titlePlaque, cornerBottomLeft, cornerTopLeft, cornerBottomRight, cornerTopRight, vineCross, vineSprig1,
+        vineSprig2, vineSprig3, vineSprig4;
+
+    juce::Typeface::Ptr displayTypeface, textTypeface, accentTypeface, serifTypeface;
+
+private:
+    TolmAudioProcessor& processorRef;
+    juce::AudioProcessorValueTreeState& valueTreeState;
+
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::unique_ptr<juce::ButtonParameterAttachment> driveSigAttachment;
+
+    //==============================================================================
+    void timerCallback() override;
+    void buttonClicked (juce::Button*) override;
+
+    std::unique_ptr<juce::SliderParameterAttachment> attachSlider (juce::AudioProcessorValueTreeState& state,
+                                                                    const juce::String& parameterID,
+                                                                    juce::Slider& slider);
+    void setUpRadioGroup (std::array<juce::ToggleButton, 3>& buttons, const juce::String& parameterID,
+                          std::atomic<int>& shownChoice, bool relayoutOnClick);
+    void selectRadioChoice (const juce::String& parameterID, int choice, bool relayout);
+    int currentChoice (const juce::String& parameterID) const;
+    /** Moves the radio selection to the parameter's choice; true when it had to move. */
+    bool followChoice (const juce::String& parameterID, std::array<juce::ToggleButton, 3>& buttons,
+                       std::atomic<int>& shownChoice);
+
+    void loadSvgPictures();
+    void loadPictures();
+    const juce::Image& backgroundFor (int size) const;
+    void attachControls();
+    void setUpSlider (juce::Slider&, int lookAndFeelIndex, juce::Slider::SliderStyle, int sliderKind, bool onTop);
+    void showControls();
+    void showLabels();
+
+    void updatePresetButtons();
+    void showPresetName();
+    void afterPresetStep();
+    void showPresetMenu();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmAudioProcessorEditor)
+};
