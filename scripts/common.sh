@@ -14,6 +14,7 @@ TOLM_PACKAGES=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils
     fonts-cabinsketch fonts-breip fonts-ebgaramond
+    weasyprint
     locales
 )
 

@@ -4,7 +4,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tolm_install_packages
 tolm_configure -DTOLM_BUILD_TESTS=OFF
-tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone tolm-render tolm_vst3_presets
+tolm_build --target Tolm_VST3 Tolm_LV2 Tolm_Standalone tolm-render tolm_vst3_presets tolm_manual
 
 artefacts="$TOLM_BUILD/Tolm_artefacts/Release"
 vst3_dir="$HOME/.vst3"
@@ -32,6 +32,8 @@ fi
 $sudo mkdir -p "$data_root"
 $sudo rm -rf "$data_root/Presets"
 $sudo cp -r "$TOLM_ROOT/presets" "$data_root/Presets"
+# The options menu opens the manual from beside the library.
+$sudo cp "$TOLM_BUILD/docs/Tolm - User Manual.pdf" "$data_root/"
 $sudo chmod -R a+rX "$data_root"
 
 # A demo render through each reverberation network, to hear what was built.
@@ -48,4 +50,5 @@ echo "Installed the VST3 plug-in:  $vst3_dir/Tolm.vst3"
 echo "Installed the LV2 plug-in:   $lv2_dir/Tolm.lv2"
 echo "Installed the VST3 presets:  $vst3_presets"
 echo "Installed the preset library: $data_root/Presets"
+echo "Installed the user manual:   $data_root/Tolm - User Manual.pdf"
 echo "Standalone app:              $artefacts/Standalone/Tolm"
