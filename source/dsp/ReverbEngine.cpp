@@ -155,9 +155,8 @@ void ReverbEngine::prepare (double newSampleRate, int, const TolmParameters::Val
     // Every tank is freshly cleared: there is nothing left to fade out.
     fadingMode = -1;
 
-    for (auto& pair : dcBlockers)
-        for (auto& blocker : pair)
-            blocker.prepare (sampleRate);
+    for (auto& blocker : dcBlockers)
+        blocker.prepare (sampleRate);
 
     setTankDiffusion (sparsityAmount.getTargetValue());
     updateTankLowTone (lowToneAmount.getTargetValue());
@@ -390,8 +389,7 @@ void ReverbEngine::resetTank (int tankMode) noexcept
         default: return;
     }
 
-    for (auto& blocker : dcBlockers[(size_t) tankMode])
-        blocker.reset();
+    dcBlockers[(size_t) tankMode].reset();
 }
 
 void ReverbEngine::setTankDiffusion (float s) noexcept
@@ -477,36 +475,37 @@ void ReverbEngine::runTank (int tankMode, float* left, float* right, int numSamp
         return;
     }
 
-    auto& blockers = dcBlockers[(size_t) tankMode];
-    blockers[0].process (left, numSamples);
-    blockers[1].process (right, numSamples);
+    dcBlockers[(size_t) tankMode].process (left, right, numSamples);
 }
 
 //==============================================================================
 void ReverbEngine::DcBlocker::prepare (double sampleRate) noexcept
 {
     pole = std::exp (-juce::MathConstants<double>::twoPi * dcBlockerHz / sampleRate);
-    lastInput = 0.0;
-    lastOutput = 0.0;
+    reset();
 }
 
-void ReverbEngine::DcBlocker::process (float* samples, int numSamples) noexcept
+void ReverbEngine::DcBlocker::process (float* left, float* right, int numSamples) noexcept
 {
-    auto x1 = lastInput;
-    auto y1 = lastOutput;
+    auto xL = lastInput[0], xR = lastInput[1];
+    auto yL = lastOutput[0], yR = lastOutput[1];
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = (double) samples[i];
-        y1 = x - x1 + pole * y1;
-        x1 = x;
-        samples[i] = (float) y1;
+        const auto inL = (double) left[i];
+        const auto inR = (double) right[i];
+        yL = inL - xL + pole * yL;
+        yR = inR - xR + pole * yR;
+        xL = inL;
+        xR = inR;
+        left[i] = (float) yL;
+        right[i] = (float) yR;
     }
 
     // The state dies away slowly in silence; below anything a float can show it is let go
     // rather than left to turn denormal.
-    lastInput = x1;
-    lastOutput = std::abs (y1) < 1.0e-30 ? 0.0 : y1;
+    lastInput = { xL, xR };
+    lastOutput = { std::abs (yL) < 1.0e-30 ? 0.0 : yL, std::abs (yR) < 1.0e-30 ? 0.0 : yR };
 }
 
 //==============================================================================

@@ -149,15 +149,18 @@ private:
     {
     public:
         void prepare (double sampleRate) noexcept;
-        void reset() noexcept { lastInput = lastOutput = 0.0; }
-        void process (float* samples, int numSamples) noexcept;
+        void reset() noexcept { lastInput = lastOutput = {}; }
+
+        /** Both channels in one pass, so that the two recursions overlap. */
+        void process (float* left, float* right, int numSamples) noexcept;
 
     private:
-        double pole = 0.0, lastInput = 0.0, lastOutput = 0.0;
+        double pole = 0.0;
+        std::array<double, 2> lastInput {}, lastOutput {};
     };
 
     static constexpr double dcBlockerHz = 3.0;
-    std::array<std::array<DcBlocker, 2>, 3> dcBlockers;
+    std::array<DcBlocker, 3> dcBlockers;
 
     float verbWidth = 0.5f;
     DriveShaper dryDrive;
