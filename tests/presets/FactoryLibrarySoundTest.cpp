@@ -3,9 +3,9 @@
 // every sample rate, loudness close to the rest of the library, headroom, a tail inside the one the
 // host is told, and a tail that survives a mono sum.
 //
-// Each run prints the library's table of figures. The full run renders at four rates; builds with
-// a sanitizer (or TOLM_LIBRARY_CHECK=quick) check the figures at 48 kHz only, with the long tails
-// cut at 30 s.
+// Each run prints the library's table of figures. The check across rates renders every preset at
+// 44.1, 48, 96 and 192 kHz; builds with a sanitizer (or TOLM_LIBRARY_CHECK=quick) compare 96 kHz
+// only, and cut the long tails at 30 s.
 #include "LoudnessAnalysis.h"
 #include "PresetTestSupport.h"
 #include "RenderAnalysis.h"
@@ -16,8 +16,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
-#include <limits>
-#include <map>
+#include <optional>
 #include <sstream>
 
 namespace
