@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace
@@ -55,6 +57,34 @@ TEST (ProcessorShell, AnswersTheHostsQuestions)
     EXPECT_EQ (processor.currentPresetFolder.get(), "Presets");
     EXPECT_EQ (processor.uiSize.load(), 2);
     EXPECT_TRUE (processor.visOn.load());
+}
+
+TEST (ProcessorShell, TheTailFollowsTheSettingsEachTimeAHostAsks)
+{
+    TestDataFolder folder;
+    TolmAudioProcessor processor { folder.viewSettings() };
+
+    const auto set = [&processor] (const char* id, float rawValue)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (rawValue));
+    };
+
+    // At least 30 s, longer for a long Rift, "infinite" where no bounce could hold it, and back.
+    EXPECT_EQ (processor.getTailLengthSeconds(), 30.0);
+    set ("mode", 2.0f);
+    set ("reverbTime", 0.85f);
+    const auto longer = processor.getTailLengthSeconds();
+    EXPECT_GT (longer, 60.0);
+    EXPECT_TRUE (std::isfinite (longer));
+    set ("reverbTime", 1.0f);
+    EXPECT_EQ (processor.getTailLengthSeconds(), std::numeric_limits<double>::infinity());
+    set ("reverbTime", 0.85f);
+    set ("preDelay", 999.0f);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), longer + 0.999, 0.01);
+    set ("mode", 0.0f);
+    set ("reverbTime", 0.5f);
+    EXPECT_EQ (processor.getTailLengthSeconds(), 30.0);
 }
 
 TEST (ProcessorShell, ProgramCallsChangeNothing)
