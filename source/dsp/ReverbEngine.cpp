@@ -248,7 +248,7 @@ void ReverbEngine::applyParameter (int index, float x) noexcept
         }
         case TolmParameters::mode:
         {
-            switchMode (juce::jlimit (0, 2, (int) x));
+            switchMode ((int) juce::jlimit (0.0f, 2.0f, x));
             break;
         }
         case lowTone:
@@ -837,7 +837,7 @@ double ReverbEngine::tailSeconds (const TolmParameters::Values& values) noexcept
 
     double lossDb = 0.0, passSeconds = 0.0;
 
-    switch (juce::jlimit (0, 2, (int) value (TolmParameters::mode)))
+    switch ((int) juce::jlimit (0.0, 2.0, value (TolmParameters::mode)))
     {
         case 0:
         {
@@ -876,7 +876,7 @@ double ReverbEngine::tailSeconds (const TolmParameters::Values& values) noexcept
     auto decaySeconds = 1.2 * (90.0 + headroomDb) * passSeconds / lossDb;
 
     // "Shred" lifts quiet passages, "Press" pulls the tail up towards its threshold.
-    const auto driveKind = (int) value (TolmParameters::driveMode);
+    const auto driveKind = (int) juce::jlimit (0.0, 2.0, value (TolmParameters::driveMode));
     if (driveKind == (int) DriveMode::Shred)
         decaySeconds *= 1.0 + 0.5 * (std::pow (10.0, 2.0 * juce::jlimit (0.0, 1.0, value (drive)) - 2.0) - 0.01);
     else if (driveKind == (int) DriveMode::Press)
