@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -621,6 +622,91 @@ TEST_F (StrictHost, SilentInputForTheTailLengthEndsInSilence)
         // Ninety decibels under full scale: inaudible at any level a mix is listened to.
         EXPECT_LT (endDb, -90.0f);
     }
+}
+
+//==============================================================================
+namespace juce
+{
+// The framework's own step of its message loop: the host's event loop, which also carries the
+// plug-in window's timers and repaints.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// Bytes the C library has handed out and not yet had back, for the plug-in and the host alike.
+size_t bytesInUse()
+{
+    return mallinfo2().uordblks;
+}
+} // namespace
+
+TEST_F (StrictHost, EditorOpenedAndClosedFiftyTimesWhileAudioPlays)
+{
+    auto instance = createPrepared (48000.0);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    Player player (*instance, 15);
+    AudioThread audio (player);
+
+    // A host window around the plug-in's own, on screen while a few blocks play, then closed.
+    const auto openWindow = [&instance, &audio]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (instance->createEditorIfNeeded());
+
+        if (window != nullptr)
+        {
+            window->addToDesktop (0);
+            window->setVisible (true);
+            audio.overlap (3, [] { juce::dispatchNextMessageOnSystemQueue (true); });
+        }
+
+        return window;
+    };
+
+    // The window of the plug-in's own editor, in one of its four sizes.
+    {
+        const auto window = openWindow();
+        ASSERT_NE (window, nullptr);
+        const auto size = std::make_pair (window->getWidth(), window->getHeight());
+        const std::pair<int, int> editorSizes[] = { { 792, 484 }, { 954, 583 }, { 1080, 660 }, { 900, 550 } };
+        EXPECT_NE (std::find (std::begin (editorSizes), std::end (editorSizes), size), std::end (editorSizes))
+            << size.first << " x " << size.second;
+    }
+
+    const auto before = (juce::int64) bytesInUse();
+    juce::int64 oneWindow = 0;
+
+    for (int round = 0; round < 50; ++round)
+    {
+        SCOPED_TRACE ("window " + std::to_string (round));
+        auto window = openWindow();
+        ASSERT_NE (window, nullptr);
+
+        if (round == 0)
+            oneWindow = (juce::int64) bytesInUse() - before;
+
+        window.reset();
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+
+    const auto after = (juce::int64) bytesInUse();
+    audio.stop();
+
+    // Fifty windows left behind would hold fifty times what one open window holds; allow a
+    // fraction of one for what the host's own loop keeps.
+    std::cout << "[ measured ] one open window " << oneWindow << " bytes, 50 closed windows left "
+              << after - before << " bytes\n";
+    EXPECT_GT (oneWindow, 100000);
+    EXPECT_LT (after - before, oneWindow / 2);
+
+    instance->releaseResources();
+    expectSane (player.watch);
 }
 
 //==============================================================================
