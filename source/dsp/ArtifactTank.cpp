@@ -55,8 +55,10 @@ ArtifactTank::ArtifactTank()
     updateNoiseWeights (0.0f);
 }
 
-void ArtifactTank::prepare (double sampleRate)
+void ArtifactTank::prepare (double newSampleRate)
 {
+    sampleRate = newSampleRate;
+
     // The delays glide from wherever they stood to the current tension and spread, so a
     // re-prepared tank keeps its settings even before the engine re-applies them.
     for (int c = 0; c < 2; ++c)
@@ -77,6 +79,12 @@ void ArtifactTank::prepare (double sampleRate)
 
     for (auto& oscillator : osc)
         oscillator.prepare (sampleRate);
+
+    setNoiseLeak (noiseLeakControl);
+    updateTrebleMatch();
+
+    for (auto& filter : treble)
+        filter.reset();
 }
 
 void ArtifactTank::reset() noexcept
@@ -97,14 +105,14 @@ float ArtifactTank::processChannel (int channel, float x) noexcept
         const auto y = runLoop<0> (x, lfo, currentDepth * tension);
         makeNoise();
         loopGain[0] = loopGainFrom<0> (noiseValue[0], noiseValue[1]);
-        feedback[0] = loopGain[0] * y;
+        feedback[0] = loopGain[0] * (treble[0].isActive() ? static_cast<float> (treble[0].process (y)) : y);
         return tone<0> (drive (y));
     }
 
     const auto lfo = nextLfo<1>();
     const auto y = runLoop<1> (x, lfo, currentDepth * tension);
     loopGain[1] = loopGainFrom<1> (noiseValue[0], noiseValue[1]);
-    feedback[1] = loopGain[1] * y;
+    feedback[1] = loopGain[1] * (treble[1].isActive() ? static_cast<float> (treble[1].process (y)) : y);
     return tone<1> (drive (y));
 }
 
@@ -154,6 +162,12 @@ void ArtifactTank::processChunk (float* left, float* right, std::size_t length) 
         const auto yRight = runLoop<1> (right[i], rightLfo[i], chunkModulation[i]);
         feedback[0] = leftGain[i] * yLeft;
         feedback[1] = rightGain[i] * yRight;
+
+        if (treble[0].isActive())
+        {
+            feedback[0] = leftGain[i] * static_cast<float> (treble[0].process (yLeft));
+            feedback[1] = rightGain[i] * static_cast<float> (treble[1].process (yRight));
+        }
         left[i] = yLeft;
         right[i] = yRight;
     }
@@ -210,7 +224,7 @@ void ArtifactTank::makeNoise() noexcept
     // longer it strays before returning to zero.
     for (std::size_t k = 0; k < 2; ++k)
     {
-        const auto n = (static_cast<float> (random.next()) * twoToMinus30 - 1.0f) + noiseState[k];
+        const auto n = (static_cast<float> (random.next()) * twoToMinus30 - 1.0f) * noiseStepScale + noiseState[k];
         noiseState[k] = static_cast<float> (static_cast<double> (n) * noiseLeak);
         noiseValue[k] = static_cast<float> (noiseFilter[k].processSample (n));
     }
@@ -243,7 +257,18 @@ void ArtifactTank::setVolatility (float rawArtifactVol) noexcept
 
 void ArtifactTank::setNoiseLeak (float control) noexcept
 {
+    noiseLeakControl = control;
     noiseLeak = static_cast<double> (control) * 0.0019 + 0.008 + 0.99;
+    noiseStepScale = 1.0f;
+
+    if (sampleRate > TrebleLossMatch::referenceRate)
+    {
+        // The leak per sample that gives the 48 kHz leak per 48 kHz sample, and the step that
+        // then gives the integrator the same variance: s^2 / (1 - leak^2) stays as it is.
+        const auto atReference = noiseLeak;
+        noiseLeak = std::pow (atReference, TrebleLossMatch::referenceRate / sampleRate);
+        noiseStepScale = static_cast<float> (std::sqrt ((1.0 - noiseLeak * noiseLeak) / (1.0 - atReference * atReference)));
+    }
 }
 
 void ArtifactTank::setWidth (float rawArtifactVol2) noexcept
@@ -276,6 +301,11 @@ void ArtifactTank::setWaveform (int waveform) noexcept
 void ArtifactTank::setDiffusion (float s) noexcept
 {
     const auto g = 0.3f * s + 0.1f;
+    allPassCoefficient = g;
+
+    // The match follows a gliding coefficient in steps.
+    if (std::abs (g - matchedCoefficient) > 0.02f && sampleRate > TrebleLossMatch::referenceRate)
+        updateTrebleMatch();
 
     for (auto& channelStages : stages)
         for (auto& stage : channelStages)
@@ -306,10 +336,37 @@ float ArtifactTank::stageDelayMs (int channel, int stage) const noexcept
     return channel == 0 ? leftMs : leftMs + spread * tension * spreadOffsetsMs[s];
 }
 
+void ArtifactTank::updateTrebleMatch() noexcept
+{
+    // Each loop: two plain-read all-passes and the modulated one, whose fraction sweeps the range.
+    for (int c = 0; c < 2; ++c)
+    {
+        std::array<double, numStages> atReference{}, atRate{};
+        std::array<float, numStages> coefficients{};
+
+        for (int s = 0; s < numStages; ++s)
+        {
+            const auto i = static_cast<std::size_t> (s);
+            const auto ms = stageDelayMs (c, s);
+            atReference[i] = s == 1 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, TrebleLossMatch::referenceRate);
+            atRate[i] = s == 1 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, sampleRate);
+            coefficients[i] = allPassCoefficient;
+        }
+
+        treble[static_cast<std::size_t> (c)].match (atReference.data(), atRate.data(), coefficients.data(), numStages,
+                                                    sampleRate);
+    }
+
+    matchedCoefficient = allPassCoefficient;
+}
+
 void ArtifactTank::updateDelays() noexcept
 {
     for (int c = 0; c < 2; ++c)
         for (int s = 0; s < numStages; ++s)
             stages[static_cast<std::size_t> (c)][static_cast<std::size_t> (s)].setDelayMs (
                 stageDelayMs (c, s));
+
+    if (sampleRate > TrebleLossMatch::referenceRate)
+        updateTrebleMatch();
 }

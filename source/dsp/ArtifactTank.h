@@ -107,6 +107,7 @@ private:
     void updateDelays() noexcept;
     void makeNoise() noexcept;
     void setNoiseLeak (float control) noexcept;
+    void updateTrebleMatch() noexcept;
     void updateNoiseWeights (float widthTerm) noexcept;
     template <int channel> float noiseTerm (float leftNoise, float rightNoise) const noexcept;
 
@@ -137,8 +138,18 @@ private:
     double otherNoiseWeight = 1.0;
     double ownNoiseFactor = 0.0;
 
-    // What the noise integrator keeps of itself from one sample to the next.
+    // What the noise integrator keeps of itself from one sample to the next, and the control it
+    // came from. Above 48 kHz the integrator keeps its 48 kHz time constant, and each sample's
+    // step shrinks so that the wandering keeps its 48 kHz size.
     double noiseLeak = 0.0;
+    float noiseLeakControl = 0.0f;
+    float noiseStepScale = 1.0f;
+    double sampleRate = 44100.0;
+
+    // Above 48 kHz, in each loop's feedback: the treble the loop loses at 48 kHz.
+    std::array<TrebleLossMatch, 2> treble;
+    float allPassCoefficient = 0.4f;
+    float matchedCoefficient = 0.4f;
     RandomGenerator random{noiseSeed};
 
     // Per-sample values a chunk's loops read: the modulation amount, each channel's oscillator

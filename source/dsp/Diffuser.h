@@ -364,13 +364,15 @@ public:
 
     /** What a pass through an element loses at w as a tail hears it, in nepers. A plain delay
         (g = 0) loses what its interpolation loses. An all-pass around it with coefficient g loses
-        that much on average over a period of its response, but between (1 - g) / (1 + g) of it at
-        its peaks and more between them; a tail rings on in its slower modes, so the loss counted
-        is halfway between the mean and the peaks: 1 / (1 + g) of it. */
+        that much on average over a period of its response, but only (1 - g) / (1 + g) of it at
+        its peaks, and a tail rings on in its slower modes: measured on the tanks' tails, the
+        loss they hear is close to 1 - 0.4 g^2 of the mean. */
     static double elementLoss (double product, double g, double w) noexcept
     {
-        return interpolationLoss (product, w) / (1.0 + g);
+        return interpolationLoss (product, w) * heardShare (g);
     }
+
+    static double heardShare (double g) noexcept { return 1.0 - 0.4 * g * g; }
 
     /** Sets the filters for a loop of n delays whose fraction products are `atReference` at
         48 kHz and `atRate` at the rate, and whose all-pass coefficients are `coefficients` (0 for
@@ -394,7 +396,7 @@ public:
         for (int i = 0; i < n; ++i)
         {
             const auto g = static_cast<double> (coefficients[i]);
-            lowCoefficient += 0.5 * (atReference[i] * relative * relative - atRate[i]) / (1.0 + g);
+            lowCoefficient += 0.5 * (atReference[i] * relative * relative - atRate[i]) * heardShare (g);
             wanted += elementLoss (atReference[i], g, wAtReference) - elementLoss (atRate[i], g, w);
         }
 

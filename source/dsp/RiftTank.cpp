@@ -413,6 +413,10 @@ void RiftTank::prepare (double newSampleRate)
     gainsDirty = true;
     outputGainSnaps = true;
     updateOutputGainRise();
+    updateTrebleMatch();
+
+    for (auto& filter : treble)
+        filter.reset();
 }
 
 void RiftTank::reset() noexcept
@@ -485,8 +489,16 @@ void RiftTank::processBlock (float* left, float* right, int numSamples) noexcept
         wetL = stages[0][2].process (stages[0][1].process (wetL));
         wetR = stages[1][2].process (stages[1][1].process (wetR));
 
-        feedback[0] = wetL * feedbackGain;
-        feedback[1] = wetR * feedbackGain;
+        if (treble[0].isActive())
+        {
+            feedback[0] = static_cast<float> (treble[0].process (wetL)) * feedbackGain;
+            feedback[1] = static_cast<float> (treble[1].process (wetR)) * feedbackGain;
+        }
+        else
+        {
+            feedback[0] = wetL * feedbackGain;
+            feedback[1] = wetR * feedbackGain;
+        }
 
         left[i] = wetL * outputGain;
         right[i] = wetR * outputGain;
@@ -559,6 +571,9 @@ void RiftTank::setSpread (float newSpread) noexcept
     spectral.setIndependentChannels (newSpread != 0.0f);
     updateDelays();
     updateOutputGainRise();
+
+    if (sampleRate > TrebleLossMatch::referenceRate)
+        updateTrebleMatch();
 }
 
 void RiftTank::updateDelays() noexcept
@@ -598,9 +613,40 @@ void RiftTank::setAttunement (float newAttunement) noexcept
 
 void RiftTank::setDiffusion (float s) noexcept
 {
+    allPassCoefficient = 0.6f * s + 0.1f;
+
     for (auto& channel : stages)
         for (auto& stage : channel)
-            stage.setCoefficient (0.6f * s + 0.1f);
+            stage.setCoefficient (allPassCoefficient);
+
+    // The match follows a gliding coefficient in steps.
+    if (std::abs (allPassCoefficient - matchedCoefficient) > 0.02f && sampleRate > TrebleLossMatch::referenceRate)
+        updateTrebleMatch();
+}
+
+void RiftTank::updateTrebleMatch() noexcept
+{
+    static constexpr std::array<float, numStages> leftMs{31.7f, 45.4f, 61.2f};
+    static constexpr std::array<float, numStages> spreadMs{8.6f, -7.4f, 10.2f};
+
+    // Each loop: the modulated all-pass, whose fraction sweeps the range, and two plain-read ones.
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        std::array<double, numStages> atReference{}, atRate{};
+        std::array<float, numStages> coefficients{};
+
+        for (std::size_t s = 0; s < numStages; ++s)
+        {
+            const auto ms = c == 0 ? leftMs[s] : leftMs[s] + spread * spreadMs[s];
+            atReference[s] = s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, TrebleLossMatch::referenceRate);
+            atRate[s] = s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, sampleRate);
+            coefficients[s] = allPassCoefficient;
+        }
+
+        treble[c].match (atReference.data(), atRate.data(), coefficients.data(), numStages, sampleRate);
+    }
+
+    matchedCoefficient = allPassCoefficient;
 }
 
 void RiftTank::updateLowTone (float value) noexcept

@@ -179,6 +179,7 @@ private:
     void updateDelays() noexcept;
     void updateGains (float stability) noexcept;
     void updateOutputGainRise() noexcept;
+    void updateTrebleMatch() noexcept;
     static void setShelfGain (std::array<BiquadFilter, 2>& shelves, bool& flat,
                               const FilterParameters& parameters) noexcept;
 
@@ -221,6 +222,11 @@ private:
     bool outputGainSnaps = true;
     double loopSeconds = 0.0;
     double sampleRate = 44100.0;
+
+    // Above 48 kHz, in each loop's feedback: the treble the loop loses at 48 kHz.
+    std::array<TrebleLossMatch, 2> treble;
+    float allPassCoefficient = 0.7f;
+    float matchedCoefficient = 0.7f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiftTank)
 };
