@@ -14,15 +14,57 @@ struct Bounds
 // knobs, fader and fader label share one place whatever the mode.
 enum Slot
 {
-    presetNameSlot, previousPresetSlot, nextPresetSlot, optionsSlot, reverbTimeSlot, dryWetSlot, mixLabelSlot,
-    mixLockSlot, inputSlot, outputSlot, verbWidthSlot, verbWidthLabelSlot, dryPanSlot, wetPanSlot, highToneSlot,
-    lowToneSlot, lowToneLabelSlot, highToneLabelSlot, duckRatioSlot, duckRelSlot, duckRatioLabelSlot,
-    duckRelLabelSlot, sparsitySlot, sparsityLabelSlot, preDelaySlot, preDelayLabelSlot, deviceLabelASlot,
-    deviceLabelBSlot, modeKnobASlot, modeKnobBSlot, modeFaderSlot, faderLabelSlot, driveSlot, modSlot,
-    driveLabelSlot, modLabelSlot, driveMixSlot, driveSigSlot, driveMode0Slot, driveMode1Slot, driveMode2Slot,
-    modType0Slot, modType1Slot, modType2Slot, mode0Slot, mode1Slot, mode2Slot, numSlots
+    presetNameSlot,
+    previousPresetSlot,
+    nextPresetSlot,
+    optionsSlot,
+    reverbTimeSlot,
+    dryWetSlot,
+    mixLabelSlot,
+    mixLockSlot,
+    inputSlot,
+    outputSlot,
+    verbWidthSlot,
+    verbWidthLabelSlot,
+    dryPanSlot,
+    wetPanSlot,
+    highToneSlot,
+    lowToneSlot,
+    lowToneLabelSlot,
+    highToneLabelSlot,
+    duckRatioSlot,
+    duckRelSlot,
+    duckRatioLabelSlot,
+    duckRelLabelSlot,
+    sparsitySlot,
+    sparsityLabelSlot,
+    preDelaySlot,
+    preDelayLabelSlot,
+    deviceLabelASlot,
+    deviceLabelBSlot,
+    modeKnobASlot,
+    modeKnobBSlot,
+    modeFaderSlot,
+    faderLabelSlot,
+    driveSlot,
+    modSlot,
+    driveLabelSlot,
+    modLabelSlot,
+    driveMixSlot,
+    driveSigSlot,
+    driveMode0Slot,
+    driveMode1Slot,
+    driveMode2Slot,
+    modType0Slot,
+    modType1Slot,
+    modType2Slot,
+    mode0Slot,
+    mode1Slot,
+    mode2Slot,
+    numSlots
 };
 
+// clang-format off
 constexpr Bounds layoutTable[][4] = {
     /* presetNameButton       */ { { 344, 32, 156, 30 }, { 302, 27, 137, 27 }, { 364, 34, 165, 32 }, { 412, 38, 187, 36 } },
     /* previousPresetButton   */ { { 500, 32, 24, 30 }, { 441, 27, 21, 27 }, { 530, 34, 25, 32 }, { 600, 38, 28, 36 } },
@@ -72,13 +114,17 @@ constexpr Bounds layoutTable[][4] = {
     /* modeButtons1           */ { { 616, 113, 37, 37 }, { 542, 100, 33, 33 }, { 652, 120, 39, 39 }, { 738, 136, 44, 44 } },
     /* modeButtons2           */ { { 635, 163, 37, 37 }, { 560, 143, 33, 33 }, { 673, 172, 39, 39 }, { 762, 195, 44, 44 } },
 };
+// clang-format on
 
 static_assert (std::size (layoutTable) == numSlots, "one row per slot");
 
 // Window sizes 1, 2 and 3; anything else keeps the 900 x 550 of column 0.
-constexpr Bounds sizeTable[] = { { 0, 0, 792, 484 }, { 0, 0, 954, 583 }, { 0, 0, 1080, 660 } };
+constexpr Bounds sizeTable[] = {{0, 0, 792, 484}, {0, 0, 954, 583}, {0, 0, 1080, 660}};
 
-bool isKnownSize (int size) { return size >= 1 && size <= 3; }
+bool isKnownSize (int size)
+{
+    return size >= 1 && size <= 3;
+}
 
 int layoutColumn (int width, int height)
 {
@@ -92,7 +138,7 @@ int layoutColumn (int width, int height)
 juce::Rectangle<int> boundsOf (Slot slot, int column)
 {
     const auto& b = layoutTable[slot][column];
-    return { b.x, b.y, b.width, b.height };
+    return {b.x, b.y, b.width, b.height};
 }
 
 juce::Typeface::Ptr typefaceFrom (const char* data, int size)
@@ -105,7 +151,7 @@ const char* const driveModeParameter = "driveMode";
 const char* const modTypeParameter = "modType";
 } // namespace
 
-const juce::Identifier TolmAudioProcessorEditor::assignedParameterProperty { "assigned_param_id" };
+const juce::Identifier TolmAudioProcessorEditor::assignedParameterProperty{"assigned_param_id"};
 
 TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
                                                     juce::AudioProcessorValueTreeState& state)
@@ -116,17 +162,15 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
 TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
                                                     juce::AudioProcessorValueTreeState& state,
                                                     const juce::File& presetLibrary)
-    : juce::AudioProcessorEditor (owner),
-      PresetManager (state, presetLibrary),
-      presetBrowser (*this, owner.currentPresetName, owner.currentPresetFolder),
-      processorRef (owner),
+    : juce::AudioProcessorEditor (owner), PresetManager (state, presetLibrary),
+      presetBrowser (*this, owner.currentPresetName, owner.currentPresetFolder), processorRef (owner),
       valueTreeState (state)
 {
     visOn = true;
     visualizerTick = 0;
     forceFullRedraw = true;
 
-    darkColour = juce::Colour (0xff100e0e).withMultipliedSaturation (3.2f).withAlpha ((juce::uint8) 0x26);
+    darkColour = juce::Colour (0xff100e0e).withMultipliedSaturation (3.2f).withAlpha ((juce::uint8)0x26);
 
     loadSvgPictures();
 
@@ -142,6 +186,7 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
     setUpRadioGroup (modTypeButtons, modTypeParameter, processorRef.shownModType, false);
 
     loadPictures();
+    computeNativeShadeMaps();
 
     uiSize = processorRef.uiSize.load();
     setResizable (false, false);
@@ -159,6 +204,8 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
     attachControls();
     showControls();
     showLabels();
+
+    reverbTimeShape = Visualizer::reverbTimeShapeFor ((float) reverbTimeSlider.getValue());
 
     startTimer (timerIntervalMs);
 }
@@ -183,11 +230,13 @@ TolmAudioProcessorEditor::~TolmAudioProcessorEditor()
 void TolmAudioProcessorEditor::loadSvgPictures()
 {
     titlePlaque = SvgDocument::fromData (BinaryData::titlePlaque_svg, BinaryData::titlePlaque_svgSize);
-    cornerBottomLeft = SvgDocument::fromData (BinaryData::cornerBottomLeft_svg, BinaryData::cornerBottomLeft_svgSize);
+    cornerBottomLeft =
+        SvgDocument::fromData (BinaryData::cornerBottomLeft_svg, BinaryData::cornerBottomLeft_svgSize);
     cornerTopLeft = SvgDocument::fromData (BinaryData::cornerTopLeft_svg, BinaryData::cornerTopLeft_svgSize);
     cornerBottomRight =
         SvgDocument::fromData (BinaryData::cornerBottomRight_svg, BinaryData::cornerBottomRight_svgSize);
-    cornerTopRight = SvgDocument::fromData (BinaryData::cornerTopRight_svg, BinaryData::cornerTopRight_svgSize);
+    cornerTopRight =
+        SvgDocument::fromData (BinaryData::cornerTopRight_svg, BinaryData::cornerTopRight_svgSize);
     vineCross = SvgDocument::fromData (BinaryData::vineCross_svg, BinaryData::vineCross_svgSize);
     vineSprig1 = SvgDocument::fromData (BinaryData::vineSprig1_svg, BinaryData::vineSprig1_svgSize);
     vineSprig2 = SvgDocument::fromData (BinaryData::vineSprig2_svg, BinaryData::vineSprig2_svgSize);
@@ -197,7 +246,8 @@ void TolmAudioProcessorEditor::loadSvgPictures()
 
 void TolmAudioProcessorEditor::loadPictures()
 {
-    const auto picture = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
+    const auto picture = [] (const char* data, int size)
+    { return juce::ImageCache::getFromMemory (data, size); };
 
     backgroundMedium = picture (BinaryData::backgroundMedium_png, BinaryData::backgroundMedium_pngSize);
     backgroundSmall = picture (BinaryData::backgroundSmall_png, BinaryData::backgroundSmall_pngSize);
@@ -213,11 +263,11 @@ void TolmAudioProcessorEditor::loadPictures()
     visualizerImage = juce::Image (juce::Image::ARGB, 100, 100, true);
 
     for (auto& map : shadeMaps)
-        map.assign ((size_t) (visualizerWidth * visualizerHeight), 0.0f);
+        map.assign ((size_t)(visualizerWidth * visualizerHeight), 0.0f);
 
     const auto mode = juce::jlimit (0, 2, processorRef.shownMode.load());
-    currentMask = masks[(size_t) mode];
-    currentShadeMap = shadeMaps[(size_t) mode].data();
+    currentMask = masks[(size_t)mode];
+    currentShadeMap = shadeMaps[(size_t)mode].data();
 }
 
 const juce::Image& TolmAudioProcessorEditor::backgroundFor (int size) const
@@ -233,15 +283,15 @@ const juce::Image& TolmAudioProcessorEditor::backgroundFor (int size) const
 
 //==============================================================================
 void TolmAudioProcessorEditor::setUpRadioGroup (std::array<juce::ToggleButton, 3>& buttons,
-                                                const juce::String& parameterID, std::atomic<int>& shownChoice,
-                                                bool relayoutOnClick)
+                                                const juce::String& parameterID,
+                                                std::atomic<int>& shownChoice, bool relayoutOnClick)
 {
     for (int choice = 0; choice < 3; ++choice)
-        buttons[(size_t) choice].onClick = [this, parameterID, choice, relayoutOnClick]
+        buttons[(size_t)choice].onClick = [this, parameterID, choice, relayoutOnClick]
         { selectRadioChoice (parameterID, choice, relayoutOnClick); };
 
     const auto index = currentChoice (parameterID);
-    buttons[(size_t) index].setToggleState (true, juce::dontSendNotification);
+    buttons[(size_t)index].setToggleState (true, juce::dontSendNotification);
     shownChoice = index;
 }
 
@@ -249,7 +299,7 @@ void TolmAudioProcessorEditor::selectRadioChoice (const juce::String& parameterI
 {
     // A click on a choice is a single step, not a drag: no gesture around it.
     if (auto* parameter = valueTreeState.getParameter (parameterID))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) choice));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float)choice));
 
     if (relayout)
     {
@@ -275,15 +325,15 @@ bool TolmAudioProcessorEditor::followChoice (const juce::String& parameterID,
     if (index == shownChoice.load())
         return false;
 
-    buttons[(size_t) index].setToggleState (true, juce::dontSendNotification);
+    buttons[(size_t)index].setToggleState (true, juce::dontSendNotification);
     shownChoice = index;
     return true;
 }
 
 //==============================================================================
 std::unique_ptr<juce::SliderParameterAttachment>
-TolmAudioProcessorEditor::attachSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                                        juce::Slider& slider)
+TolmAudioProcessorEditor::attachSlider (juce::AudioProcessorValueTreeState& state,
+                                        const juce::String& parameterID, juce::Slider& slider)
 {
     slider.getProperties().set (assignedParameterProperty, parameterID);
     return std::make_unique<juce::SliderParameterAttachment> (*state.getParameter (parameterID), slider,
@@ -292,32 +342,32 @@ TolmAudioProcessorEditor::attachSlider (juce::AudioProcessorValueTreeState& stat
 
 void TolmAudioProcessorEditor::attachControls()
 {
-    const std::initializer_list<std::pair<const char*, juce::Slider*>> bindings {
-        { "reverbTime", &reverbTimeSlider },
-        { "dryWet", &dryWetSlider },
-        { "input", &inputSlider },
-        { "output", &outputSlider },
-        { "lowTone", &lowToneSlider },
-        { "highTone", &highToneSlider },
-        { "verbWidth", &verbWidthSlider },
-        { "dryPan", &dryPanSlider },
-        { "wetPan", &wetPanSlider },
-        { "sparsity", &sparsitySlider },
-        { "duckRatio", &duckRatioSlider },
-        { "duckRel", &duckRelSlider },
-        { "drive", &driveSlider },
-        { "mod", &modSlider },
-        { "artifactVol", &artifactVolSlider },
-        { "artifactVol2", &artifactVol2Slider },
-        { "artifactTension", &artifactTensionSlider },
-        { "mirrorPur", &mirrorPurSlider },
-        { "mirrorPur2", &mirrorPur2Slider },
-        { "mirrorGlist", &mirrorGlistSlider },
-        { "riftAttune", &riftAttuneSlider },
-        { "riftAttune2", &riftAttune2Slider },
-        { "riftInstab", &riftInstabSlider },
-        { "preDelay", &preDelaySlider },
-        { "driveMix", &driveMixSlider },
+    const std::initializer_list<std::pair<const char*, juce::Slider*>> bindings{
+        {"reverbTime", &reverbTimeSlider},
+        {"dryWet", &dryWetSlider},
+        {"input", &inputSlider},
+        {"output", &outputSlider},
+        {"lowTone", &lowToneSlider},
+        {"highTone", &highToneSlider},
+        {"verbWidth", &verbWidthSlider},
+        {"dryPan", &dryPanSlider},
+        {"wetPan", &wetPanSlider},
+        {"sparsity", &sparsitySlider},
+        {"duckRatio", &duckRatioSlider},
+        {"duckRel", &duckRelSlider},
+        {"drive", &driveSlider},
+        {"mod", &modSlider},
+        {"artifactVol", &artifactVolSlider},
+        {"artifactVol2", &artifactVol2Slider},
+        {"artifactTension", &artifactTensionSlider},
+        {"mirrorPur", &mirrorPurSlider},
+        {"mirrorPur2", &mirrorPur2Slider},
+        {"mirrorGlist", &mirrorGlistSlider},
+        {"riftAttune", &riftAttuneSlider},
+        {"riftAttune2", &riftAttune2Slider},
+        {"riftInstab", &riftInstabSlider},
+        {"preDelay", &preDelaySlider},
+        {"driveMix", &driveMixSlider},
     };
 
     for (const auto& [parameterID, slider] : bindings)
@@ -335,7 +385,7 @@ void TolmAudioProcessorEditor::attachControls()
         driveSigAttachment = std::make_unique<juce::ButtonParameterAttachment> (*driveSig, driveSigButton,
                                                                                 valueTreeState.undoManager);
 
-    for (auto* group : { &modeButtons, &driveModeButtons, &modTypeButtons })
+    for (auto* group : {&modeButtons, &driveModeButtons, &modTypeButtons})
     {
         const auto* parameterID = group == &modeButtons        ? modeParameter
                                   : group == &driveModeButtons ? driveModeParameter
@@ -349,7 +399,7 @@ void TolmAudioProcessorEditor::attachControls()
 void TolmAudioProcessorEditor::setUpSlider (juce::Slider& slider, int lookAndFeelIndex,
                                             juce::Slider::SliderStyle sliderStyle, int sliderKind, bool onTop)
 {
-    auto& style = lookAndFeels[(size_t) lookAndFeelIndex];
+    auto& style = lookAndFeels[(size_t)lookAndFeelIndex];
     style.sliderKind = sliderKind;
     slider.setLookAndFeel (&style);
     slider.setSliderStyle (sliderStyle);
@@ -368,7 +418,7 @@ void TolmAudioProcessorEditor::showControls()
     constexpr auto knob = Style::RotaryVerticalDrag;
 
     setUpSlider (reverbTimeSlider, 2, knob, 2, false);
-    lastReverbTime = (float) reverbTimeSlider.getValue();
+    lastReverbTime = (float)reverbTimeSlider.getValue();
     setUpSlider (dryWetSlider, 1, knob, 1, false);
     lookAndFeels[8].ringVariant = 1;
     setUpSlider (inputSlider, 8, knob, 4, true);
@@ -405,10 +455,10 @@ void TolmAudioProcessorEditor::showControls()
                                         int firstButtonKind, int groupId)
     {
         for (size_t i = 0; i < buttons.size(); ++i)
-            lookAndFeels[(size_t) firstLookAndFeel + i].buttonKind = firstButtonKind + (int) i;
+            lookAndFeels[(size_t)firstLookAndFeel + i].buttonKind = firstButtonKind + (int)i;
 
         for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i].setLookAndFeel (&lookAndFeels[(size_t) firstLookAndFeel + i]);
+            buttons[i].setLookAndFeel (&lookAndFeels[(size_t)firstLookAndFeel + i]);
 
         for (auto& button : buttons)
             button.setRadioGroupId (groupId);
@@ -463,26 +513,26 @@ void TolmAudioProcessorEditor::showControls()
 
 void TolmAudioProcessorEditor::showLabels()
 {
-    static const char* const deviceNamesA[] = { "VOlATILItY", "PuRiTy", "aTtunemENT" };
-    static const char* const deviceNamesB[] = { "tEnsiOn", "glISTER", "inSTaBILIty" };
-    const auto mode = (size_t) juce::jlimit (0, 2, processorRef.shownMode.load());
+    static const char* const deviceNamesA[] = {"VOlATILItY", "PuRiTy", "aTtunemENT"};
+    static const char* const deviceNamesB[] = {"tEnsiOn", "glISTER", "inSTaBILIty"};
+    const auto mode = (size_t)juce::jlimit (0, 2, processorRef.shownMode.load());
 
-    const std::initializer_list<std::pair<juce::Label*, const char*>> labels {
-        { &mixLabel, "MIx" },
-        { &sparsityLabel, "SPArsIty" },
-        { &verbWidthLabel, "widTh" },
-        { &lowToneLabel, "DarK" },
-        { &highToneLabel, "LighT" },
-        { &duckRatioLabel, "DUcKINg" },
-        { &duckRelLabel, "REleASe" },
-        { &driveLabel, "DrIve" },
-        { &modLabel, "MoDuLaTiOn" },
-        { &preDelayLabel, "P.dElay" },
-        { &faderLabels[0], "" },
-        { &faderLabels[1], "" },
-        { &faderLabels[2], "" },
-        { &deviceLabelA, deviceNamesA[mode] },
-        { &deviceLabelB, deviceNamesB[mode] },
+    const std::initializer_list<std::pair<juce::Label*, const char*>> labels{
+        {&mixLabel, "MIx"},
+        {&sparsityLabel, "SPArsIty"},
+        {&verbWidthLabel, "widTh"},
+        {&lowToneLabel, "DarK"},
+        {&highToneLabel, "LighT"},
+        {&duckRatioLabel, "DUcKINg"},
+        {&duckRelLabel, "REleASe"},
+        {&driveLabel, "DrIve"},
+        {&modLabel, "MoDuLaTiOn"},
+        {&preDelayLabel, "P.dElay"},
+        {&faderLabels[0], ""},
+        {&faderLabels[1], ""},
+        {&faderLabels[2], ""},
+        {&deviceLabelA, deviceNamesA[mode]},
+        {&deviceLabelB, deviceNamesB[mode]},
     };
 
     for (const auto& [label, text] : labels)
@@ -532,15 +582,15 @@ void TolmAudioProcessorEditor::showPresetMenu()
                              .withTargetComponent (&presetNameButton);
 
     // The host may close the window while the menu is open; a late choice then finds no editor.
-    menu.showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer<TolmAudioProcessorEditor> (this)] (int result)
-                        {
-                            if (safeThis == nullptr || result == PresetBrowser::dismissedItem)
-                                return;
+    menu.showMenuAsync (options, new ModalManager (
+                                     [safeThis = juce::Component::SafePointer<TolmAudioProcessorEditor> (this)] (int result)
+                                     {
+                                         if (safeThis == nullptr || result == PresetBrowser::dismissedItem)
+                                             return;
 
-                            safeThis->presetBrowser.menuItemChosen (result);
-                            safeThis->afterPresetStep();
-                        });
+                                         safeThis->presetBrowser.menuItemChosen (result);
+                                         safeThis->afterPresetStep();
+                                     }));
 }
 
 void TolmAudioProcessorEditor::buttonClicked (juce::Button* button)
@@ -559,6 +609,10 @@ void TolmAudioProcessorEditor::buttonClicked (juce::Button* button)
         presetBrowser.nextPreset();
         afterPresetStep();
     }
+    else if (button == &optionsButton)
+    {
+        showOptionsMenu();
+    }
     else if (button == &mixLockButton)
     {
         keepMix = mixLockButton.getToggleState();
@@ -566,23 +620,6 @@ void TolmAudioProcessorEditor::buttonClicked (juce::Button* button)
 
     updatePresetButtons();
     repaint();
-}
-
-//==============================================================================
-void TolmAudioProcessorEditor::timerCallback()
-{
-    if (followChoice (modeParameter, modeButtons, processorRef.shownMode))
-    {
-        const auto mode = (size_t) processorRef.shownMode.load();
-        forceFullRedraw = true;
-        currentMask = masks[mode];
-        currentShadeMap = shadeMaps[mode].data();
-        resized();
-        repaint();
-    }
-
-    followChoice (driveModeParameter, driveModeButtons, processorRef.shownDriveMode);
-    followChoice (modTypeParameter, modTypeButtons, processorRef.shownModType);
 }
 
 //==============================================================================
@@ -637,9 +674,9 @@ void TolmAudioProcessorEditor::resized()
 
     for (int i = 0; i < 3; ++i)
     {
-        place (driveModeButtons[(size_t) i], (Slot) (driveMode0Slot + i));
-        place (modTypeButtons[(size_t) i], (Slot) (modType0Slot + i));
-        place (modeButtons[(size_t) i], (Slot) (mode0Slot + i));
+        place (driveModeButtons[(size_t)i], (Slot)(driveMode0Slot + i));
+        place (modTypeButtons[(size_t)i], (Slot)(modType0Slot + i));
+        place (modeButtons[(size_t)i], (Slot)(mode0Slot + i));
     }
 
     // The controls of the modes not shown stay children, at zero size.
@@ -648,15 +685,15 @@ void TolmAudioProcessorEditor::resized()
         juce::Slider *knobA, *knobB, *fader;
     };
 
-    const ModeControls modeControls[] { { &artifactVolSlider, &artifactTensionSlider, &artifactVol2Slider },
-                                        { &mirrorPurSlider, &mirrorGlistSlider, &mirrorPur2Slider },
-                                        { &riftAttuneSlider, &riftInstabSlider, &riftAttune2Slider } };
+    const ModeControls modeControls[]{{&artifactVolSlider, &artifactTensionSlider, &artifactVol2Slider},
+                                      {&mirrorPurSlider, &mirrorGlistSlider, &mirrorPur2Slider},
+                                      {&riftAttuneSlider, &riftInstabSlider, &riftAttune2Slider}};
     const auto shownMode = processorRef.shownMode.load();
 
     for (int mode = 0; mode < 3; ++mode)
     {
         const auto& controls = modeControls[mode];
-        auto& faderLabel = faderLabels[(size_t) mode];
+        auto& faderLabel = faderLabels[(size_t)mode];
 
         if (mode == shownMode)
         {
@@ -667,11 +704,14 @@ void TolmAudioProcessorEditor::resized()
         }
         else
         {
-            for (juce::Component* component : { (juce::Component*) controls.knobA, (juce::Component*) controls.knobB,
-                                                (juce::Component*) controls.fader, (juce::Component*) &faderLabel })
+            for (juce::Component* component :
+                 {(juce::Component*)controls.knobA, (juce::Component*)controls.knobB,
+                  (juce::Component*)controls.fader, (juce::Component*)&faderLabel})
                 component->setBounds ({});
         }
     }
+
+    rescaleVisualizer();
 }
 
 int TolmAudioProcessorEditor::getControlParameterIndex (juce::Component& component)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "KnobGestures.h"
+#include "RepaintRegions.h"
 #include "TolmLookAndFeel.h"
+#include "Visualizer.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetManager.h"
 #include "processor/TolmAudioProcessor.h"
@@ -10,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +51,40 @@ public:
     static constexpr int numLookAndFeels = 41;
     static constexpr int timerIntervalMs = 16;
 
+    /** Options menu items. */
+    enum OptionsItem
+    {
+        smallSizeItem = 1,
+        mediumSizeItem = 2,
+        largeSizeItem = 3,
+        visualizerItem = 4,
+        userManualItem = 5
+    };
+
+    /** Carries a menu's result back; the menu owns it and deletes it after the call. */
+    class ModalManager : public juce::ModalComponentManager::Callback
+    {
+    public:
+        explicit ModalManager (std::function<void (int)> handlerToCall) : handler (std::move (handlerToCall))
+        {
+        }
+
+        void modalStateFinished (int result) override { handler (result); }
+
+    private:
+        std::function<void (int)> handler;
+
+        JUCE_DECLARE_NON_COPYABLE (ModalManager)
+    };
+
+    /** The user manual, beside the preset library. */
+    juce::File getUserManualFile() const;
+
+    /** Opens a document with the desktop's default application. Tests put a stand-in here; an
+        empty one opens nothing. */
+    std::function<void (const juce::File&)> openDocument = [] (const juce::File& document)
+    { document.startAsProcess(); };
+
     //==============================================================================
     // The controls are public so that tests and tools can drive them as a user would.
 
@@ -56,8 +93,9 @@ public:
 
     juce::Slider reverbTimeSlider, dryWetSlider, verbWidthSlider, dryPanSlider, wetPanSlider, highToneSlider,
         lowToneSlider, inputSlider, outputSlider, duckRatioSlider, duckRelSlider, sparsitySlider, driveSlider,
-        modSlider, preDelaySlider, artifactTensionSlider, artifactVolSlider, mirrorGlistSlider, mirrorPurSlider,
-        riftInstabSlider, riftAttuneSlider, artifactVol2Slider, mirrorPur2Slider, riftAttune2Slider, driveMixSlider;
+        modSlider, preDelaySlider, artifactTensionSlider, artifactVolSlider, mirrorGlistSlider,
+        mirrorPurSlider, riftInstabSlider, riftAttuneSlider, artifactVol2Slider, mirrorPur2Slider,
+        riftAttune2Slider, driveMixSlider;
 
     std::array<juce::ToggleButton, 3> driveModeButtons, modTypeButtons, modeButtons;
     juce::ToggleButton driveSigButton, mixLockButton;
@@ -68,11 +106,11 @@ public:
     PresetBrowser presetBrowser;
 
     juce::PopupMenu optionsMenu;
-    const std::array<juce::String, 3> sizeNames { "Small UI", "Medium UI", "Large UI" };
+    const std::array<juce::String, 3> sizeNames{"Small UI", "Medium UI", "Large UI"};
     int uiSize = 2;
 
-    juce::Label mixLabel, sparsityLabel, highToneLabel, lowToneLabel, verbWidthLabel, preDelayLabel, duckRatioLabel,
-        duckRelLabel, deviceLabelA, deviceLabelB, modLabel, driveLabel;
+    juce::Label mixLabel, sparsityLabel, highToneLabel, lowToneLabel, verbWidthLabel, preDelayLabel,
+        duckRatioLabel, duckRelLabel, deviceLabelA, deviceLabelB, modLabel, driveLabel;
     std::array<juce::Label, 3> faderLabels;
 
     // Visualizer switch and its pacing.
@@ -82,7 +120,8 @@ public:
     bool forceFullRedraw = true;
 
     // Pictures: the three backgrounds, and per mode the visualizer's mask and shade.
-    juce::Image backgroundMedium, backgroundSmall, backgroundLarge, currentBackground, visualizerImage, currentMask;
+    juce::Image backgroundMedium, backgroundSmall, backgroundLarge, currentBackground, visualizerImage,
+        currentMask;
     std::array<juce::Image, 3> masks, shades, scaledShades;
 
     // Per mode, one brightness per pixel of the native 374 x 245 shade, column by column.
@@ -100,15 +139,15 @@ public:
 
     // The painting geometry and the pencil tables join the painting code, here.
 
-    std::array<float, 4> reverbTimeShape {};
+    std::array<float, 4> reverbTimeShape = Visualizer::initialReverbTimeShape;
     int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
 
-    const juce::Colour litColour { 0xffa19d9d };
+    const juce::Colour litColour{0xffa19d9d};
     juce::Colour darkColour;
 
     // The editor's own SVG pictures (ornaments and the title plaque).
-    SvgDocument titlePlaque, cornerBottomLeft, cornerTopLeft, cornerBottomRight, cornerTopRight, vineCross, vineSprig1,
-        vineSprig2, vineSprig3, vineSprig4;
+    SvgDocument titlePlaque, cornerBottomLeft, cornerTopLeft, cornerBottomRight, cornerTopRight, vineCross,
+        vineSprig1, vineSprig2, vineSprig3, vineSprig4;
 
     juce::Typeface::Ptr displayTypeface, textTypeface, accentTypeface, serifTypeface;
 
@@ -124,8 +163,8 @@ private:
     void buttonClicked (juce::Button*) override;
 
     std::unique_ptr<juce::SliderParameterAttachment> attachSlider (juce::AudioProcessorValueTreeState& state,
-                                                                    const juce::String& parameterID,
-                                                                    juce::Slider& slider);
+                                                                   const juce::String& parameterID,
+                                                                   juce::Slider& slider);
     void setUpRadioGroup (std::array<juce::ToggleButton, 3>& buttons, const juce::String& parameterID,
                           std::atomic<int>& shownChoice, bool relayoutOnClick);
     void selectRadioChoice (const juce::String& parameterID, int choice, bool relayout);
@@ -138,7 +177,8 @@ private:
     void loadPictures();
     const juce::Image& backgroundFor (int size) const;
     void attachControls();
-    void setUpSlider (juce::Slider&, int lookAndFeelIndex, juce::Slider::SliderStyle, int sliderKind, bool onTop);
+    void setUpSlider (juce::Slider&, int lookAndFeelIndex, juce::Slider::SliderStyle, int sliderKind,
+                      bool onTop);
     void showControls();
     void showLabels();
 
@@ -146,6 +186,15 @@ private:
     void showPresetName();
     void afterPresetStep();
     void showPresetMenu();
+    void showOptionsMenu();
+    void optionsMenuItemChosen (int result);
+    void showSize (int newSize);
+
+    void computeNativeShadeMaps();
+    void rescaleVisualizer();
+    void showModeInVisualizer();
+    void repaintRegion (juce::Rectangle<int> region);
+    void followHover (juce::Slider&, bool& hovered, RepaintRegions::Region);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmAudioProcessorEditor)
 };

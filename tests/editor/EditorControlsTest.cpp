@@ -11,19 +11,31 @@ namespace
 juce::Slider& sliderNamed (TolmAudioProcessorEditor& e, const std::string& id)
 {
     const std::pair<const char*, juce::Slider*> sliders[] = {
-        { "reverbTime", &e.reverbTimeSlider },     { "dryWet", &e.dryWetSlider },
-        { "verbWidth", &e.verbWidthSlider },       { "dryPan", &e.dryPanSlider },
-        { "wetPan", &e.wetPanSlider },             { "highTone", &e.highToneSlider },
-        { "lowTone", &e.lowToneSlider },           { "input", &e.inputSlider },
-        { "output", &e.outputSlider },             { "duckRatio", &e.duckRatioSlider },
-        { "duckRel", &e.duckRelSlider },           { "sparsity", &e.sparsitySlider },
-        { "drive", &e.driveSlider },               { "mod", &e.modSlider },
-        { "preDelay", &e.preDelaySlider },         { "artifactTension", &e.artifactTensionSlider },
-        { "artifactVol", &e.artifactVolSlider },   { "mirrorGlist", &e.mirrorGlistSlider },
-        { "mirrorPur", &e.mirrorPurSlider },       { "riftInstab", &e.riftInstabSlider },
-        { "riftAttune", &e.riftAttuneSlider },     { "artifactVol2", &e.artifactVol2Slider },
-        { "mirrorPur2", &e.mirrorPur2Slider },     { "riftAttune2", &e.riftAttune2Slider },
-        { "driveMix", &e.driveMixSlider },
+        {"reverbTime", &e.reverbTimeSlider},
+        {"dryWet", &e.dryWetSlider},
+        {"verbWidth", &e.verbWidthSlider},
+        {"dryPan", &e.dryPanSlider},
+        {"wetPan", &e.wetPanSlider},
+        {"highTone", &e.highToneSlider},
+        {"lowTone", &e.lowToneSlider},
+        {"input", &e.inputSlider},
+        {"output", &e.outputSlider},
+        {"duckRatio", &e.duckRatioSlider},
+        {"duckRel", &e.duckRelSlider},
+        {"sparsity", &e.sparsitySlider},
+        {"drive", &e.driveSlider},
+        {"mod", &e.modSlider},
+        {"preDelay", &e.preDelaySlider},
+        {"artifactTension", &e.artifactTensionSlider},
+        {"artifactVol", &e.artifactVolSlider},
+        {"mirrorGlist", &e.mirrorGlistSlider},
+        {"mirrorPur", &e.mirrorPurSlider},
+        {"riftInstab", &e.riftInstabSlider},
+        {"riftAttune", &e.riftAttuneSlider},
+        {"artifactVol2", &e.artifactVol2Slider},
+        {"mirrorPur2", &e.mirrorPur2Slider},
+        {"riftAttune2", &e.riftAttune2Slider},
+        {"driveMix", &e.driveMixSlider},
     };
 
     for (const auto& [name, slider] : sliders)
@@ -41,20 +53,21 @@ struct SliderCase
 };
 
 const SliderCase sliderCases[] = {
-    { "reverbTime", 0 },   { "dryWet", 0 },       { "verbWidth", 0 },       { "dryPan", 0 },
-    { "wetPan", 0 },       { "highTone", 0 },     { "lowTone", 0 },         { "input", 0 },
-    { "output", 0 },       { "duckRatio", 0 },    { "duckRel", 0 },         { "sparsity", 0 },
-    { "drive", 0 },        { "mod", 0 },          { "preDelay", 0 },        { "artifactTension", 0 },
-    { "artifactVol", 0 },  { "mirrorGlist", 1 },  { "mirrorPur", 1 },       { "riftInstab", 2 },
-    { "riftAttune", 2 },   { "artifactVol2", 0 }, { "mirrorPur2", 1 },      { "riftAttune2", 2 },
-    { "driveMix", 0 },
+    {"reverbTime", 0},      {"dryWet", 0},       {"verbWidth", 0},   {"dryPan", 0},      {"wetPan", 0},
+    {"highTone", 0},        {"lowTone", 0},      {"input", 0},       {"output", 0},      {"duckRatio", 0},
+    {"duckRel", 0},         {"sparsity", 0},     {"drive", 0},       {"mod", 0},         {"preDelay", 0},
+    {"artifactTension", 0}, {"artifactVol", 0},  {"mirrorGlist", 1}, {"mirrorPur", 1},   {"riftInstab", 2},
+    {"riftAttune", 2},      {"artifactVol2", 0}, {"mirrorPur2", 1},  {"riftAttune2", 2}, {"driveMix", 0},
 };
 
 class SliderDrag : public EditorFixture, public ::testing::WithParamInterface<SliderCase>
 {
 };
 
-std::string sliderCaseName (const ::testing::TestParamInfo<SliderCase>& info) { return info.param.id; }
+std::string sliderCaseName (const ::testing::TestParamInfo<SliderCase>& info)
+{
+    return info.param.id;
+}
 } // namespace
 
 TEST_P (SliderDrag, DraggingUpRaisesTheParameterInsideOneGesture)
@@ -86,9 +99,9 @@ TEST_F (EditorFixture, ShiftOrCtrlDragMovesAKnobTenTimesFiner)
 
     // A drag of 50 pixels, plain and with each fine modifier, from the middle of the range.
     const std::pair<const char*, juce::ModifierKeys> drags[] = {
-        { "plain", {} },
-        { "shift", juce::ModifierKeys::shiftModifier },
-        { "ctrl", juce::ModifierKeys::ctrlModifier },
+        {"plain", {}},
+        {"shift", juce::ModifierKeys::shiftModifier},
+        {"ctrl", juce::ModifierKeys::ctrlModifier},
     };
     std::map<std::string, float> moved;
 
@@ -106,7 +119,7 @@ TEST_F (EditorFixture, ShiftOrCtrlDragMovesAKnobTenTimesFiner)
 
 TEST_F (EditorFixture, DoubleClickReturnsAKnobToItsDefaultInOneGesture)
 {
-    for (const auto* id : { "reverbTime", "duckRel", "input", "driveMix" })
+    for (const auto* id : {"reverbTime", "duckRel", "input", "driveMix"})
     {
         SCOPED_TRACE (id);
         auto& p = parameter (id);
@@ -157,8 +170,8 @@ struct ChoiceCase
 };
 
 const ChoiceCase choiceCases[] = {
-    { "mode", 0 },      { "mode", 1 },      { "mode", 2 },    { "driveMode", 0 }, { "driveMode", 1 },
-    { "driveMode", 2 }, { "modType", 0 },   { "modType", 1 }, { "modType", 2 },
+    {"mode", 0},      {"mode", 1},    {"mode", 2},    {"driveMode", 0}, {"driveMode", 1},
+    {"driveMode", 2}, {"modType", 0}, {"modType", 1}, {"modType", 2},
 };
 
 class ChoiceClick : public EditorFixture, public ::testing::WithParamInterface<ChoiceCase>
@@ -191,7 +204,7 @@ TEST_P (ChoiceClick, ClickSetsTheChoiceWithoutAGestureAndTheSelectionFollows)
     auto& buttons = buttonsFor (*editor, id);
     HostLog log (*processor, parameter (id).getParameterIndex());
 
-    mouse.click (mouse.centreOf (buttons[(size_t) choice]));
+    mouse.click (mouse.centreOf (buttons[(size_t)choice]));
 
     EXPECT_EQ (choiceOf (id), choice);
     EXPECT_EQ (log.summary(), "c");
@@ -199,14 +212,15 @@ TEST_P (ChoiceClick, ClickSetsTheChoiceWithoutAGestureAndTheSelectionFollows)
     static_cast<juce::Timer&> (*editor).timerCallback();
 
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (buttons[(size_t) i].getToggleState(), i == choice) << i;
+        EXPECT_EQ (buttons[(size_t)i].getToggleState(), i == choice) << i;
 
     EXPECT_EQ (shownChoiceOf (*processor, id).load(), choice);
 
     if (std::string (id) == "mode")
     {
         // The mode's own knob now has its place, and the others have none.
-        juce::Slider* firstKnobs[] = { &editor->artifactVolSlider, &editor->mirrorPurSlider, &editor->riftAttuneSlider };
+        juce::Slider* firstKnobs[] = {&editor->artifactVolSlider, &editor->mirrorPurSlider,
+                                      &editor->riftAttuneSlider};
         for (int m = 0; m < 3; ++m)
             EXPECT_EQ (firstKnobs[m]->getBounds().isEmpty(), m != choice) << m;
     }
@@ -219,21 +233,22 @@ TEST_F (EditorFixture, HostAutomationFromAnotherThreadReachesTheControls)
     const auto editor = openEditor();
 
     // As a host's automation arrives: on a thread of its own.
-    std::thread host ([this]
-                      {
-                          parameter ("drive").setValueNotifyingHost (0.8f);
-                          parameter ("driveSig").setValueNotifyingHost (1.0f);
-                          parameter ("riftAttune2").setValueNotifyingHost (0.25f);
-                          setChoice ("driveMode", 2);
-                      });
+    std::thread host (
+        [this]
+        {
+            parameter ("drive").setValueNotifyingHost (0.8f);
+            parameter ("driveSig").setValueNotifyingHost (1.0f);
+            parameter ("riftAttune2").setValueNotifyingHost (0.25f);
+            setChoice ("driveMode", 2);
+        });
     host.join();
 
     // The attachments pass the change on through the message loop.
     dispatchPendingMessages();
 
     EXPECT_NEAR (editor->driveSlider.valueToProportionOfLength (editor->driveSlider.getValue()), 0.8, 1.0e-4);
-    EXPECT_NEAR (editor->riftAttune2Slider.valueToProportionOfLength (editor->riftAttune2Slider.getValue()), 0.25,
-                 1.0e-4);
+    EXPECT_NEAR (editor->riftAttune2Slider.valueToProportionOfLength (editor->riftAttune2Slider.getValue()),
+                 0.25, 1.0e-4);
     EXPECT_TRUE (editor->driveSigButton.getToggleState());
 
     // The choice buttons follow on the next tick of the window's timer.
@@ -259,17 +274,17 @@ TEST_F (EditorFixture, HostFindsTheParameterUnderAControl)
     const auto indexOf = [this] (const char* id) { return parameter (id).getParameterIndex(); };
 
     const std::pair<juce::Component*, int> cases[] = {
-        { &editor->modeButtons[1], indexOf ("mode") },
-        { &editor->driveModeButtons[0], indexOf ("driveMode") },
-        { &editor->modTypeButtons[2], indexOf ("modType") },
-        { &editor->driveSigButton, indexOf ("driveSig") },
-        { &editor->reverbTimeSlider, indexOf ("reverbTime") },
-        { &editor->riftAttune2Slider, indexOf ("riftAttune2") },
-        { &editor->presetNameButton, -1 },
-        { &editor->optionsButton, -1 },
-        { &editor->mixLockButton, -1 },
-        { &editor->mixLabel, -1 },
-        { editor.get(), -1 },
+        {&editor->modeButtons[1], indexOf ("mode")},
+        {&editor->driveModeButtons[0], indexOf ("driveMode")},
+        {&editor->modTypeButtons[2], indexOf ("modType")},
+        {&editor->driveSigButton, indexOf ("driveSig")},
+        {&editor->reverbTimeSlider, indexOf ("reverbTime")},
+        {&editor->riftAttune2Slider, indexOf ("riftAttune2")},
+        {&editor->presetNameButton, -1},
+        {&editor->optionsButton, -1},
+        {&editor->mixLockButton, -1},
+        {&editor->mixLabel, -1},
+        {editor.get(), -1},
     };
 
     for (const auto& [component, expected] : cases)
@@ -314,7 +329,7 @@ namespace
 {
 void writePreset (const juce::File& file, const char* mix)
 {
-    writeFile (file, presetDocument ({ { "dryWet", mix }, { "reverbTime", "0.25" } }));
+    writeFile (file, presetDocument ({{"dryWet", mix}, {"reverbTime", "0.25"}}));
 }
 } // namespace
 
@@ -343,20 +358,20 @@ TEST_F (EditorFixture, PresetBarStepsThroughTheLibraryAndShowsTheName)
         EXPECT_FLOAT_EQ (rawValue (*processor, "dryWet"), e.mix);
     };
 
-    expect ({ "Default", false, true, 40.0f });
+    expect ({"Default", false, true, 40.0f});
     mouse.click (mouse.centreOf (editor->nextPresetButton));
-    expect ({ "Cave", false, true, 11.0f });
+    expect ({"Cave", false, true, 11.0f});
     mouse.click (mouse.centreOf (editor->nextPresetButton));
-    expect ({ "Hall", true, false, 22.0f });
+    expect ({"Hall", true, false, 22.0f});
     mouse.click (mouse.centreOf (editor->previousPresetButton));
-    expect ({ "Cave", false, true, 11.0f });
+    expect ({"Cave", false, true, 11.0f});
 
     // With the mix locked, stepping keeps the mix the musician set.
     mouse.click (mouse.centreOf (editor->mixLockButton));
     EXPECT_TRUE (editor->mixLockButton.getToggleState());
     parameter ("dryWet").setValueNotifyingHost (parameter ("dryWet").convertTo0to1 (63.0f));
     mouse.click (mouse.centreOf (editor->nextPresetButton));
-    expect ({ "Hall", true, false, 63.0f });
+    expect ({"Hall", true, false, 63.0f});
     EXPECT_FLOAT_EQ (rawValue (*processor, "reverbTime"), 0.25f);
 }
 

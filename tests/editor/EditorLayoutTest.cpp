@@ -23,6 +23,7 @@ struct Placement
     Box bounds[4];
 };
 
+// clang-format off
 const Placement placements[] = {
     { "presetNameButton", -1, { { 344, 32, 156, 30 }, { 302, 27, 137, 27 }, { 364, 34, 165, 32 }, { 412, 38, 187, 36 } } },
     { "previousPresetButton", -1, { { 500, 32, 24, 30 }, { 441, 27, 21, 27 }, { 530, 34, 25, 32 }, { 600, 38, 28, 36 } } },
@@ -78,63 +79,64 @@ const Placement placements[] = {
     { "modeButtons[1]", -1, { { 616, 113, 37, 37 }, { 542, 100, 33, 33 }, { 652, 120, 39, 39 }, { 738, 136, 44, 44 } } },
     { "modeButtons[2]", -1, { { 635, 163, 37, 37 }, { 560, 143, 33, 33 }, { 673, 172, 39, 39 }, { 762, 195, 44, 44 } } },
 };
+// clang-format on
 
 // Every child a placement names, looked up by that name.
 std::map<std::string, juce::Component*> childrenByName (TolmAudioProcessorEditor& e)
 {
-    std::map<std::string, juce::Component*> children {
-        { "presetNameButton", &e.presetNameButton },
-        { "previousPresetButton", &e.previousPresetButton },
-        { "nextPresetButton", &e.nextPresetButton },
-        { "optionsButton", &e.optionsButton },
-        { "reverbTimeSlider", &e.reverbTimeSlider },
-        { "dryWetSlider", &e.dryWetSlider },
-        { "mixLabel", &e.mixLabel },
-        { "mixLockButton", &e.mixLockButton },
-        { "inputSlider", &e.inputSlider },
-        { "outputSlider", &e.outputSlider },
-        { "verbWidthSlider", &e.verbWidthSlider },
-        { "verbWidthLabel", &e.verbWidthLabel },
-        { "dryPanSlider", &e.dryPanSlider },
-        { "wetPanSlider", &e.wetPanSlider },
-        { "highToneSlider", &e.highToneSlider },
-        { "lowToneSlider", &e.lowToneSlider },
-        { "lowToneLabel", &e.lowToneLabel },
-        { "highToneLabel", &e.highToneLabel },
-        { "duckRatioSlider", &e.duckRatioSlider },
-        { "duckRelSlider", &e.duckRelSlider },
-        { "duckRatioLabel", &e.duckRatioLabel },
-        { "duckRelLabel", &e.duckRelLabel },
-        { "sparsitySlider", &e.sparsitySlider },
-        { "sparsityLabel", &e.sparsityLabel },
-        { "preDelaySlider", &e.preDelaySlider },
-        { "preDelayLabel", &e.preDelayLabel },
-        { "deviceLabelA", &e.deviceLabelA },
-        { "deviceLabelB", &e.deviceLabelB },
-        { "artifactVolSlider", &e.artifactVolSlider },
-        { "artifactTensionSlider", &e.artifactTensionSlider },
-        { "mirrorPurSlider", &e.mirrorPurSlider },
-        { "mirrorGlistSlider", &e.mirrorGlistSlider },
-        { "riftAttuneSlider", &e.riftAttuneSlider },
-        { "riftInstabSlider", &e.riftInstabSlider },
-        { "artifactVol2Slider", &e.artifactVol2Slider },
-        { "mirrorPur2Slider", &e.mirrorPur2Slider },
-        { "riftAttune2Slider", &e.riftAttune2Slider },
-        { "driveSlider", &e.driveSlider },
-        { "modSlider", &e.modSlider },
-        { "driveLabel", &e.driveLabel },
-        { "modLabel", &e.modLabel },
-        { "driveMixSlider", &e.driveMixSlider },
-        { "driveSigButton", &e.driveSigButton },
+    std::map<std::string, juce::Component*> children{
+        {"presetNameButton", &e.presetNameButton},
+        {"previousPresetButton", &e.previousPresetButton},
+        {"nextPresetButton", &e.nextPresetButton},
+        {"optionsButton", &e.optionsButton},
+        {"reverbTimeSlider", &e.reverbTimeSlider},
+        {"dryWetSlider", &e.dryWetSlider},
+        {"mixLabel", &e.mixLabel},
+        {"mixLockButton", &e.mixLockButton},
+        {"inputSlider", &e.inputSlider},
+        {"outputSlider", &e.outputSlider},
+        {"verbWidthSlider", &e.verbWidthSlider},
+        {"verbWidthLabel", &e.verbWidthLabel},
+        {"dryPanSlider", &e.dryPanSlider},
+        {"wetPanSlider", &e.wetPanSlider},
+        {"highToneSlider", &e.highToneSlider},
+        {"lowToneSlider", &e.lowToneSlider},
+        {"lowToneLabel", &e.lowToneLabel},
+        {"highToneLabel", &e.highToneLabel},
+        {"duckRatioSlider", &e.duckRatioSlider},
+        {"duckRelSlider", &e.duckRelSlider},
+        {"duckRatioLabel", &e.duckRatioLabel},
+        {"duckRelLabel", &e.duckRelLabel},
+        {"sparsitySlider", &e.sparsitySlider},
+        {"sparsityLabel", &e.sparsityLabel},
+        {"preDelaySlider", &e.preDelaySlider},
+        {"preDelayLabel", &e.preDelayLabel},
+        {"deviceLabelA", &e.deviceLabelA},
+        {"deviceLabelB", &e.deviceLabelB},
+        {"artifactVolSlider", &e.artifactVolSlider},
+        {"artifactTensionSlider", &e.artifactTensionSlider},
+        {"mirrorPurSlider", &e.mirrorPurSlider},
+        {"mirrorGlistSlider", &e.mirrorGlistSlider},
+        {"riftAttuneSlider", &e.riftAttuneSlider},
+        {"riftInstabSlider", &e.riftInstabSlider},
+        {"artifactVol2Slider", &e.artifactVol2Slider},
+        {"mirrorPur2Slider", &e.mirrorPur2Slider},
+        {"riftAttune2Slider", &e.riftAttune2Slider},
+        {"driveSlider", &e.driveSlider},
+        {"modSlider", &e.modSlider},
+        {"driveLabel", &e.driveLabel},
+        {"modLabel", &e.modLabel},
+        {"driveMixSlider", &e.driveMixSlider},
+        {"driveSigButton", &e.driveSigButton},
     };
 
     for (int i = 0; i < 3; ++i)
     {
         const auto index = "[" + std::to_string (i) + "]";
-        children["driveModeButtons" + index] = &e.driveModeButtons[(size_t) i];
-        children["modTypeButtons" + index] = &e.modTypeButtons[(size_t) i];
-        children["modeButtons" + index] = &e.modeButtons[(size_t) i];
-        children["faderLabels" + index] = &e.faderLabels[(size_t) i];
+        children["driveModeButtons" + index] = &e.driveModeButtons[(size_t)i];
+        children["modTypeButtons" + index] = &e.modTypeButtons[(size_t)i];
+        children["modeButtons" + index] = &e.modeButtons[(size_t)i];
+        children["faderLabels" + index] = &e.faderLabels[(size_t)i];
     }
 
     return children;
@@ -147,28 +149,31 @@ struct WindowSize
 };
 
 const WindowSize windowSizes[] = {
-    { 0, 900, 550, 0, "large" },  { 1, 792, 484, 1, "small" }, { 2, 954, 583, 2, "medium" },
-    { 3, 1080, 660, 3, "large" }, { 4, 900, 550, 0, "large" }, { 5, 900, 550, 0, "large" },
-    { 6, 900, 550, 0, "large" },  { 7, 900, 550, 0, "large" },
+    {0, 900, 550, 0, "large"},  {1, 792, 484, 1, "small"}, {2, 954, 583, 2, "medium"},
+    {3, 1080, 660, 3, "large"}, {4, 900, 550, 0, "large"}, {5, 900, 550, 0, "large"},
+    {6, 900, 550, 0, "large"},  {7, 900, 550, 0, "large"},
 };
 
 juce::Image embeddedBackground (const std::string& name)
 {
     if (name == "small")
-        return juce::ImageFileFormat::loadFrom (BinaryData::backgroundSmall_png, BinaryData::backgroundSmall_pngSize);
+        return juce::ImageFileFormat::loadFrom (BinaryData::backgroundSmall_png,
+                                                BinaryData::backgroundSmall_pngSize);
     if (name == "medium")
         return juce::ImageFileFormat::loadFrom (BinaryData::backgroundMedium_png,
                                                 BinaryData::backgroundMedium_pngSize);
-    return juce::ImageFileFormat::loadFrom (BinaryData::backgroundLarge_png, BinaryData::backgroundLarge_pngSize);
+    return juce::ImageFileFormat::loadFrom (BinaryData::backgroundLarge_png,
+                                            BinaryData::backgroundLarge_pngSize);
 }
 
 // Mean difference per colour channel between a painted window and a picture stretched over it.
 double meanDifference (const juce::Image& painted, const juce::Image& picture)
 {
-    const auto stretched = picture.getWidth() == painted.getWidth() && picture.getHeight() == painted.getHeight()
-                               ? picture
-                               : picture.rescaled (painted.getWidth(), painted.getHeight(),
-                                                   juce::Graphics::highResamplingQuality);
+    const auto stretched =
+        picture.getWidth() == painted.getWidth() && picture.getHeight() == painted.getHeight()
+            ? picture
+            : picture.rescaled (painted.getWidth(), painted.getHeight(),
+                                juce::Graphics::highResamplingQuality);
     double sum = 0.0;
 
     for (int y = 0; y < painted.getHeight(); ++y)
@@ -176,8 +181,8 @@ double meanDifference (const juce::Image& painted, const juce::Image& picture)
         {
             const auto a = painted.getPixelAt (x, y);
             const auto b = stretched.getPixelAt (x, y);
-            sum += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                   + std::abs (a.getBlue() - b.getBlue());
+            sum += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                   std::abs (a.getBlue() - b.getBlue());
         }
 
     return sum / (3.0 * painted.getWidth() * painted.getHeight());
@@ -213,7 +218,7 @@ TEST_P (WindowSizes, StoredSizeGivesTheWindowItsSizeAndBackground)
     }
 
     std::map<std::string, double> differences;
-    for (const auto* name : { "small", "medium", "large" })
+    for (const auto* name : {"small", "medium", "large"})
         differences[name] = meanDifference (painted, embeddedBackground (name));
 
     // The pictures are dark textures of one kind: at a pixel they differ by about one level in
@@ -251,16 +256,16 @@ std::vector<LayoutCase> layoutCases()
     for (const auto& size : windowSizes)
         if (size.uiSize <= 3)
             for (int mode = 0; mode < 3; ++mode)
-                cases.push_back ({ size, mode });
+                cases.push_back ({size, mode});
 
     return cases;
 }
 
 std::string layoutName (const ::testing::TestParamInfo<LayoutCase>& info)
 {
-    static const char* const modes[] = { "Artifact", "Mirror", "Rift" };
-    return std::to_string (info.param.size.width) + "x" + std::to_string (info.param.size.height) + "_"
-           + modes[info.param.mode];
+    static const char* const modes[] = {"Artifact", "Mirror", "Rift"};
+    return std::to_string (info.param.size.width) + "x" + std::to_string (info.param.size.height) + "_" +
+           modes[info.param.mode];
 }
 } // namespace
 
@@ -289,8 +294,9 @@ TEST_P (Layout, EveryChildHasItsBoundsAndTheOtherModesControlsHaveNone)
             SCOPED_TRACE (name);
             auto* child = children.at (name);
             const auto& b = placement.bounds[size.column];
-            const auto expected = shownIn == -1 || shownIn == mode ? juce::Rectangle<int> (b.x, b.y, b.width, b.height)
-                                                                   : juce::Rectangle<int>();
+            const auto expected = shownIn == -1 || shownIn == mode
+                                      ? juce::Rectangle<int> (b.x, b.y, b.width, b.height)
+                                      : juce::Rectangle<int>();
 
             EXPECT_EQ (child->getBounds(), expected);
             // Hidden controls only shrink: they stay visible children.
@@ -300,7 +306,7 @@ TEST_P (Layout, EveryChildHasItsBoundsAndTheOtherModesControlsHaveNone)
         }
     }
 
-    EXPECT_EQ (checked, (int) children.size());
+    EXPECT_EQ (checked, (int)children.size());
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, Layout, ::testing::ValuesIn (layoutCases()), layoutName);
@@ -318,8 +324,9 @@ TEST_F (EditorFixture, OpenedOnMirrorShowsTheMirrorKnobsFaderAndNames)
     EXPECT_EQ (editor->mirrorGlistSlider.getBounds(), juce::Rectangle<int> (802, 271, 118, 118));
     EXPECT_EQ (editor->mirrorPur2Slider.getBounds(), juce::Rectangle<int> (663, 290, 14, 84));
 
-    for (auto* hidden : { &editor->artifactVolSlider, &editor->artifactTensionSlider, &editor->artifactVol2Slider,
-                          &editor->riftAttuneSlider, &editor->riftInstabSlider, &editor->riftAttune2Slider })
+    for (auto* hidden :
+         {&editor->artifactVolSlider, &editor->artifactTensionSlider, &editor->artifactVol2Slider,
+          &editor->riftAttuneSlider, &editor->riftInstabSlider, &editor->riftAttune2Slider})
         EXPECT_TRUE (hidden->getBounds().isEmpty());
 
     EXPECT_EQ (editor->deviceLabelA.getText(), "PuRiTy");
@@ -327,5 +334,6 @@ TEST_F (EditorFixture, OpenedOnMirrorShowsTheMirrorKnobsFaderAndNames)
 
     // What the window shows at the Mirror knob's place is that knob.
     Mouse mouse (*editor);
-    EXPECT_EQ (editor->getComponentAt (mouse.centreOf (editor->mirrorPurSlider).toInt()), &editor->mirrorPurSlider);
+    EXPECT_EQ (editor->getComponentAt (mouse.centreOf (editor->mirrorPurSlider).toInt()),
+               &editor->mirrorPurSlider);
 }

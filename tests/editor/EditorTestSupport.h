@@ -26,7 +26,8 @@ inline void dispatchPendingMessages()
 struct EditorFixture : public ::testing::Test
 {
     TestDataFolder data;
-    std::unique_ptr<TolmAudioProcessor> processor = std::make_unique<TolmAudioProcessor> (data.viewSettings());
+    std::unique_ptr<TolmAudioProcessor> processor =
+        std::make_unique<TolmAudioProcessor> (data.viewSettings());
 
     juce::File library() const { return TolmDataFolder::presets (data.root); }
 
@@ -35,12 +36,15 @@ struct EditorFixture : public ::testing::Test
         return std::make_unique<TolmAudioProcessorEditor> (*processor, processor->parameters, library());
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->parameters.getParameter (id); }
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        return *processor->parameters.getParameter (id);
+    }
 
     void setChoice (const juce::String& id, int choice)
     {
         auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 ((float) choice));
+        p.setValueNotifyingHost (p.convertTo0to1 ((float)choice));
     }
 
     int choiceOf (const juce::String& id)
@@ -93,7 +97,7 @@ public:
 
         constexpr int steps = 6;
         for (int i = 1; i <= steps; ++i)
-            dragTo (start.translated (0.0f, distance * (float) i / (float) steps), mods);
+            dragTo (start.translated (0.0f, distance * (float)i / (float)steps), mods);
 
         release (start.translated (0.0f, distance), mods);
     }
@@ -124,8 +128,8 @@ private:
         time += 30;
         juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                time);
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time);
     }
 
     juce::int64 time = juce::Time::currentTimeMillis();
@@ -154,7 +158,7 @@ struct HostLog : public juce::AudioProcessorListener
         std::string s;
 
         for (auto event : events)
-            if (! (event == 'c' && ! s.empty() && s.back() == 'c'))
+            if (!(event == 'c' && !s.empty() && s.back() == 'c'))
                 s += event;
 
         return s;

@@ -1,0 +1,205 @@
+// The editor's events: the options menu, the 16 ms timer and the visualizer's upkeep.
+
+#include "TolmAudioProcessorEditor.h"
+
+namespace
+{
+// Window sizes 1, 2 and 3 of the options menu.
+constexpr int sizeWidths[] = { 792, 954, 1080 };
+constexpr int sizeHeights[] = { 484, 583, 660 };
+
+bool isSizeItem (int item)
+{
+    return item >= TolmAudioProcessorEditor::smallSizeItem && item <= TolmAudioProcessorEditor::largeSizeItem;
+}
+} // namespace
+
+//==============================================================================
+juce::File TolmAudioProcessorEditor::getUserManualFile() const
+{
+    return presetRoot.getSiblingFile ("Tolm - User Manual.pdf");
+}
+
+void TolmAudioProcessorEditor::showOptionsMenu()
+{
+    optionsMenu.clear();
+
+    for (int item = smallSizeItem; item <= largeSizeItem; ++item)
+        optionsMenu.addItem (item, sizeNames[(size_t) (item - smallSizeItem)], true, uiSize == item);
+
+    optionsMenu.addSeparator();
+    optionsMenu.addItem (visualizerItem, "Visualizer On", true, visOn);
+    optionsMenu.addSeparator();
+    optionsMenu.addItem (userManualItem, "User Manual", true, false);
+
+    const auto options = juce::PopupMenu::Options()
+                             .withMinimumWidth (5 * optionsButton.getWidth())
+                             .withMaximumNumColumns (1)
+                             .withStandardItemHeight (juce::roundToInt (0.85 * optionsButton.getHeight()))
+                             .withTargetComponent (&optionsButton);
+
+    // A choice can arrive after the host has closed the window; it then has nothing to act on.
+    optionsMenu.showMenuAsync (options,
+                               new ModalManager (
+                                   [safeThis = juce::Component::SafePointer<TolmAudioProcessorEditor> (this)] (int result)
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->optionsMenuItemChosen (result);
+                                   }));
+}
+
+void TolmAudioProcessorEditor::optionsMenuItemChosen (int result)
+{
+    if (isSizeItem (result))
+    {
+        // The settings file is shared by every instance on the machine: touch it only on a change.
+        if (result != uiSize)
+            showSize (result);
+    }
+    else if (result == visualizerItem)
+    {
+        forceFullRedraw = true;
+        visOn = ! visOn;
+        processorRef.visOn = visOn;
+        processorRef.saveViewSettings();
+    }
+    else if (result == userManualItem)
+    {
+        const auto manual = getUserManualFile();
+
+        if (manual.existsAsFile() && openDocument != nullptr)
+            openDocument (manual);
+    }
+}
+
+void TolmAudioProcessorEditor::showSize (int newSize)
+{
+    uiSize = newSize;
+    processorRef.uiSize = newSize;
+    processorRef.saveViewSettings();
+
+    showModeInVisualizer();
+
+    editorWidth = sizeWidths[newSize - 1];
+    editorHeight = sizeHeights[newSize - 1];
+    currentBackground = backgroundFor (newSize);
+    setSize (editorWidth, editorHeight);
+    repaint();
+}
+
+//==============================================================================
+void TolmAudioProcessorEditor::timerCallback()
+{
+    if (visualizerTick == 0 && (forceFullRedraw || visOn))
+    {
+        const auto& engine = processorRef.engine;
+        Visualizer::runPass (visualizerImage, currentMask, currentShadeMap,
+                             juce::jlimit (0, 2, processorRef.shownMode.load()),
+                             [&engine] { return engine.getWetLevel(); }, visOn, forceFullRedraw);
+        forceFullRedraw = false;
+        repaintRegion (Visualizer::repaintRegionFor (editorWidth, editorHeight));
+    }
+
+    visualizerTick = (visualizerTick + 1) % 2;
+
+    Visualizer::advanceAnimationPhases (animationPhaseA, animationPhaseB, animationPhaseC);
+    auto& modStyle = lookAndFeels[14];
+    modStyle.animationPhaseA = (float) animationPhaseA;
+    modStyle.animationPhaseB = (float) animationPhaseB;
+    modStyle.animationPhaseC = (float) animationPhaseC;
+    repaintRegion (RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight));
+
+    const auto reverbTime = (float) reverbTimeSlider.getValue();
+
+    if (reverbTime != lastReverbTime)
+    {
+        reverbTimeShape = Visualizer::reverbTimeShapeFor (reverbTime);
+        lastReverbTime = reverbTime;
+        repaintRegion (RepaintRegions::regionFor (RepaintRegions::centralDial, editorWidth, editorHeight));
+    }
+
+    if (followChoice ("mode", modeButtons, processorRef.shownMode))
+    {
+        forceFullRedraw = true;
+        showModeInVisualizer();
+        resized();
+        repaint();
+    }
+
+    followChoice ("driveMode", driveModeButtons, processorRef.shownDriveMode);
+    followChoice ("modType", modTypeButtons, processorRef.shownModType);
+
+    followHover (inputSlider, inputHovered, RepaintRegions::inputHover);
+    followHover (outputSlider, outputHovered, RepaintRegions::outputHover);
+    followHover (dryPanSlider, dryPanHovered, RepaintRegions::dryPanHover);
+    followHover (wetPanSlider, wetPanHovered, RepaintRegions::wetPanHover);
+
+    modeHovered = false;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        if (modeButtons[(size_t) i].isMouseOverOrDragging())
+        {
+            modeHovered = true;
+            hoveredModeIndex = i;
+            break;
+        }
+    }
+
+    repaintRegion (RepaintRegions::regionFor (RepaintRegions::modeButtons, editorWidth, editorHeight));
+}
+
+void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered, RepaintRegions::Region region)
+{
+    if (slider.isMouseOverOrDragging())
+    {
+        repaintRegion (RepaintRegions::regionFor (region, editorWidth, editorHeight));
+        hovered = true;
+    }
+    else if (hovered)
+    {
+        repaintRegion (RepaintRegions::regionFor (region, editorWidth, editorHeight));
+        hovered = false;
+    }
+}
+
+void TolmAudioProcessorEditor::repaintRegion (juce::Rectangle<int> region)
+{
+    const auto clipped = region.getIntersection (getLocalBounds());
+
+    if (! clipped.isEmpty())
+        repaint (clipped);
+}
+
+//==============================================================================
+void TolmAudioProcessorEditor::showModeInVisualizer()
+{
+    const auto mode = (size_t) juce::jlimit (0, 2, processorRef.shownMode.load());
+    currentMask = masks[mode];
+    currentShadeMap = shadeMaps[mode].data();
+    forceFullRedraw = true;
+}
+
+void TolmAudioProcessorEditor::computeNativeShadeMaps()
+{
+    for (size_t mode = 0; mode < shadeMaps.size(); ++mode)
+        Visualizer::computeShadeMap (shades[mode], currentMask.getWidth(), currentMask.getHeight(),
+                                     shadeMaps[mode].data());
+}
+
+void TolmAudioProcessorEditor::rescaleVisualizer()
+{
+    const auto size = Visualizer::imageSizeFor (editorWidth, editorHeight);
+    const auto rescale = [size] (const juce::Image& image, juce::Graphics::ResamplingQuality quality)
+    { return image.isValid() ? image.rescaled (size.getWidth(), size.getHeight(), quality) : juce::Image(); };
+
+    visualizerImage = rescale (visualizerImage, juce::Graphics::highResamplingQuality);
+    currentMask = rescale (currentMask, juce::Graphics::highResamplingQuality);
+
+    for (size_t mode = 0; mode < shades.size(); ++mode)
+        scaledShades[mode] = rescale (shades[mode], Visualizer::shadeQualityFor ((int) mode));
+
+    for (size_t mode = 0; mode < shadeMaps.size(); ++mode)
+        Visualizer::computeShadeMap (scaledShades[mode], currentMask.getWidth(), currentMask.getHeight(),
+                                     shadeMaps[mode].data());
+}
