@@ -2,7 +2,11 @@
 # Installs what the build needs, builds everything with the tests and runs the whole suite:
 # the Release build's tests (unit, tools, host and strict host suites), the concurrency tests
 # under ThreadSanitizer, the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of every fuzz target. Extra arguments go to the Release build's CTest run.
+# fixed run of every fuzz target. Extra arguments go to the Release build's CTest run.
+#
+# The verdict must be the same on every run of a commit: no step may depend on time, load or
+# chance. Fuzzing runs a fixed number of inputs from a fixed seed, every CTest step fails when its
+# filter matches no test, and time limits are there only to stop a hang.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tolm_install_packages
@@ -10,7 +14,7 @@ tolm_install_packages
 echo "== Release build and tests"
 tolm_configure -DTOLM_BUILD_TESTS=ON
 tolm_build
-ctest --test-dir "$TOLM_BUILD" --output-on-failure --timeout 600 "$@"
+ctest --test-dir "$TOLM_BUILD" --output-on-failure --no-tests=error --timeout 600 "$@"
 
 echo "== ThreadSanitizer: audio and parameter threads at once"
 tsan_build="$TOLM_ROOT/build/tsan"
@@ -18,16 +22,17 @@ cmake -S "$TOLM_ROOT" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
       -DTOLM_SANITIZER=thread -DTOLM_BUILD_PLUGIN=OFF -DTOLM_BUILD_TESTS=ON > /dev/null
 cmake --build "$tsan_build" --parallel "$(nproc)" --target EngineConcurrencyTest ProcessorTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$tsan_build" --output-on-failure --timeout 600 -R 'EngineConcurrency|Realtime\.'
+    ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error --timeout 600 -R 'EngineConcurrency|Realtime\.'
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the unit and tool tests"
 tolm_configure_sanitized_clang_build > /dev/null
 cmake --build "$TOLM_ROOT/build/asan" --parallel "$(nproc)"
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
-    ctest --test-dir "$TOLM_ROOT/build/asan" --output-on-failure --timeout 900 -L 'unit|tools'
+# The runaway soak runs each case for two seconds here; the Release step runs it at its usual length.
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" TOLM_SOAK_SECONDS=2 \
+    ctest --test-dir "$TOLM_ROOT/build/asan" --output-on-failure --no-tests=error --timeout 900 -L 'unit|tools'
 
 echo "== Fuzzing: presets, view settings and saved states"
-bash "$TOLM_ROOT/scripts/fuzz.sh" "${TOLM_FUZZ_SECONDS:-20}"
+bash "$TOLM_ROOT/scripts/fuzz.sh" --runs "${TOLM_FUZZ_RUNS:-5000}"
 
 # Each step above stops the script when it fails, so reaching this line means all of them passed.
 echo "steps: 4 passed, 0 failed"
