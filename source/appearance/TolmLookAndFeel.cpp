@@ -129,66 +129,8 @@ TolmLookAndFeel::TolmLookAndFeel()
     framePoints.ensureStorageAllocated (mostFramePoints);
 }
 
-//==============================================================================
-// Until the hand-drawn designs are in place, the framework's own drawing stands in for each
-// control, so every control stays visible and usable.
-
-void TolmLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                            const juce::Colour& backgroundColour,
-                                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
-{
-    LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted,
-                                          shouldDrawButtonAsDown);
-}
-
-void TolmLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
-                                      bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
-{
-    LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
-}
-
-void TolmLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
-{
-    LookAndFeel_V4::drawToggleButton (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
-}
-
-void TolmLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble,
-                                  const juce::Point<float>& tip, const juce::Rectangle<float>& body)
-{
-    LookAndFeel_V4::drawBubble (g, bubble, tip, body);
-}
-
-void TolmLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    LookAndFeel_V4::drawPopupMenuBackground (g, width, height);
-}
-
-void TolmLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                         bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                         bool hasSubMenu, const juce::String& text,
-                                         const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                                         const juce::Colour* textColour)
-{
-    LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                       text, shortcutKeyText, icon, textColour);
-}
-
-void TolmLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                        float sliderPos, float minSliderPos, float maxSliderPos,
-                                        juce::Slider::SliderStyle style, juce::Slider& slider)
-{
-    LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
-                                      slider);
-}
-
-void TolmLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                        float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                                        juce::Slider& slider)
-{
-    LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle,
-                                      slider);
-}
+// The drawing overrides live in KnobDrawing.cpp (the knobs) and ControlDrawing.cpp (everything
+// else).
 
 //==============================================================================
 int TolmLookAndFeel::getMenuWindowFlags()
