@@ -11,8 +11,10 @@
 #
 #   scripts/fuzz.sh --runs N
 #       What the test command runs: every seed of the corpus, then mutations up to N executions
-#       in all, from a fixed seed and a fresh working corpus, so the same commit always runs the
-#       same inputs and gets the same verdict.
+#       in all, from a fixed seed and a fresh working corpus. The seeds are the same inputs on
+#       every run. The mutations follow coverage, and the framework's code under test (names of
+#       temporary files, its timer thread) does not cover exactly the same paths on every run, so
+#       which mutated inputs are tried can still differ a little; N=0 runs the seeds alone.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 runs=""
