@@ -77,19 +77,25 @@ float wrapAngle (float angle)
     return angle < 0.0f ? angle + twoPi : angle;
 }
 
+/** The point of a closed outline that starts at startAngle lying at an angle about the centre.
+    The distance along the outline is taken as the same fraction of its measured length as the
+    angle is of a turn: a spiky outline is much longer than its circle, and reading it at
+    angle * radius would land far short of the angle meant. */
+Point outlinePointAt (const PathSampler& outline, float startAngle, float angle)
+{
+    return outline.pointAt (wrapAngle (angle - startAngle) / twoPi * outline.getLength());
+}
+
 /** The part of an outline (starting at startAngle) that runs clockwise from fromAngle through
-    sweep radians, one point per 0.01 rad. */
-juce::Path arcAlong (const PathSampler& outline, float radius, float startAngle, float fromAngle, float sweep)
+    sweep radians (anticlockwise for a negative sweep), one point per 0.01 rad. */
+juce::Path arcAlong (const PathSampler& outline, float startAngle, float fromAngle, float sweep)
 {
     std::vector<Point> points;
     const int steps = juce::roundToInt (100.0f * std::abs (sweep));
     const float direction = sweep < 0.0f ? -1.0f : 1.0f;
 
     for (int k = 0; k < steps; ++k)
-    {
-        const float angle = wrapAngle (fromAngle + direction * static_cast<float> (k) / 100.0f - startAngle);
-        points.push_back (outline.pointAt (angle * radius));
-    }
+        points.push_back (outlinePointAt (outline, startAngle, fromAngle + direction * static_cast<float> (k) / 100.0f));
 
     return polylineThrough (points);
 }
@@ -122,17 +128,17 @@ void valueArcAndMarks (const Knob& k, const juce::Path& first, const juce::Path*
     const float valueAngle = sweep - pi;
 
     const PathSampler firstOutline (first);
-    k.stroke (arcAlong (firstOutline, d.radius, d.startAngle, pi, sweep), k.lf.inkColour, k.valueStroke());
+    k.stroke (arcAlong (firstOutline, d.startAngle, pi, sweep), k.lf.inkColour, k.valueStroke());
 
     if (second != nullptr)
     {
         const PathSampler secondOutline (*second);
-        k.stroke (arcAlong (secondOutline, d.radius, d.startAngle, pi, sweep), k.lf.inkColour, k.valueStroke());
+        k.stroke (arcAlong (secondOutline, d.startAngle, pi, sweep), k.lf.inkColour, k.valueStroke());
     }
 
     const float u = d.markUnit * k.size;
-    const auto valuePoint = firstOutline.pointAt (wrapAngle (valueAngle - d.startAngle) * d.radius);
-    const auto startPoint = firstOutline.pointAt (wrapAngle (pi - d.startAngle) * d.radius);
+    const auto valuePoint = outlinePointAt (firstOutline, d.startAngle, valueAngle);
+    const auto startPoint = outlinePointAt (firstOutline, d.startAngle, pi);
 
     k.disc (valuePoint, 4.0f * u, k.lf.groundColour);
     k.disc (startPoint, 4.0f * u, k.lf.groundColour);
@@ -347,14 +353,14 @@ void design4 (const Knob& k)
     k.stroke (disc, rim, 1.0f);
     k.stroke (ring, rim, 1.0f);
 
-    k.stroke (arcAlong (discOutline, discRadius, 0.0f, 0.0f, a), lf.inkColour, k.valueStroke());
-    k.stroke (arcAlong (ringOutline, ringRadius, 0.0f, 0.0f, a), lf.inkColour, k.valueStroke());
+    k.stroke (arcAlong (discOutline, 0.0f, 0.0f, a), lf.inkColour, k.valueStroke());
+    k.stroke (arcAlong (ringOutline, 0.0f, 0.0f, a), lf.inkColour, k.valueStroke());
 
     k.fill (hub, lf.inkColour);
 
     juce::Path pointer;
     pointer.startNewSubPath (k.centre);
-    pointer.lineTo (discOutline.pointAt (wrapAngle (a) * discRadius));
+    pointer.lineTo (outlinePointAt (discOutline, 0.0f, a));
     k.stroke (pointer, lf.inkColour, 1.0f);
 }
 
@@ -374,7 +380,7 @@ void toneDesign (const Knob& k, bool boostsOnTheLeft, const juce::Array<int>& di
     k.stroke (disc, lf.inkColour.withAlpha (static_cast<juce::uint8> (0x57)), k.rimStroke());
 
     const PathSampler outline (disc);
-    k.stroke (arcAlong (outline, radius, 0.0f, 0.0f, a), lf.inkColour, k.valueStroke());
+    k.stroke (arcAlong (outline, 0.0f, 0.0f, a), lf.inkColour, k.valueStroke());
 
     // Seven scale dots from end to end, and the value dot on its dark ring: eight marks.
     const float u = 0.03f * S;
@@ -382,10 +388,10 @@ void toneDesign (const Knob& k, bool boostsOnTheLeft, const juce::Array<int>& di
     for (int i = 0; i < 7; ++i)
     {
         const float angle = -2.5132742f + static_cast<float> (i) * 5.0265484f / 6.0f;
-        k.disc (outline.pointAt (wrapAngle (angle) * radius), u, lf.inkColour.withAlpha (lf.outlineAlpha));
+        k.disc (outlinePointAt (outline, 0.0f, angle), u, lf.inkColour.withAlpha (lf.outlineAlpha));
     }
 
-    const auto valuePoint = outline.pointAt (wrapAngle (a) * radius);
+    const auto valuePoint = outlinePointAt (outline, 0.0f, a);
     k.disc (valuePoint, 3.0f * u, lf.groundColour);
     k.disc (valuePoint, 1.6f * u, lf.inkColour);
 
