@@ -191,7 +191,7 @@ void TolmAudioProcessorEditor::rescaleVisualizer()
 {
     const auto size = Visualizer::imageSizeFor (editorWidth, editorHeight);
     const auto rescale = [size] (const juce::Image& image, juce::Graphics::ResamplingQuality quality)
-    { return image.isValid() ? image.rescaled (size.getWidth(), size.getHeight(), quality) : juce::Image(); };
+    { return Visualizer::rescaled (image, size.getWidth(), size.getHeight(), quality); };
 
     visualizerImage = rescale (visualizerImage, juce::Graphics::highResamplingQuality);
     currentMask = rescale (currentMask, juce::Graphics::highResamplingQuality);

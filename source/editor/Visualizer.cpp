@@ -111,6 +111,20 @@ void computeShadeMap (const juce::Image& shade, int width, int height, float* ma
             map[x * nativeHeight + y] = x < shadeWidth && y < shadeHeight ? brightnessAt (*data, x, y) : 0.0f;
 }
 
+juce::Image rescaled (const juce::Image& image, int width, int height, juce::Graphics::ResamplingQuality quality)
+{
+    if (! image.isValid() || (image.getWidth() == width && image.getHeight() == height))
+        return image;
+
+    juce::Image result (image.getFormat(), width, height, true);
+    juce::Graphics g (result);
+    g.setImageResamplingQuality (quality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
+                                                                 (float) height / (float) image.getHeight()),
+                            false);
+    return result;
+}
+
 juce::Graphics::ResamplingQuality shadeQualityFor (int mode)
 {
     if (mode == 0)

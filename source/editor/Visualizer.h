@@ -32,6 +32,11 @@ float brightnessAt (const juce::Image::BitmapData& data, int x, int y);
     the shade picture; pixels outside the picture read as 0. */
 void computeShadeMap (const juce::Image& shade, int width, int height, float* map);
 
+/** The picture drawn to a new size at the given quality. Unlike juce::Image::rescaled, the new
+    picture starts cleared even without an alpha channel: the resampler leaves partly covered
+    edge pixels blended with what was there, and a picture must look the same on every opening. */
+juce::Image rescaled (const juce::Image& image, int width, int height, juce::Graphics::ResamplingQuality quality);
+
 /** How each mode rescales its shade to the area: their edges were drawn for these. */
 juce::Graphics::ResamplingQuality shadeQualityFor (int mode);
 
