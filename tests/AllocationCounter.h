@@ -8,8 +8,9 @@
 // which call malloc, calloc or realloc directly, and aligned allocations. In a plain build this
 // header replaces glibc's allocation functions with ones that count and then hand the call to glibc's
 // own allocator (its __libc_ entry points, which never call back into these). Under a sanitizer the
-// sanitizer's runtime already replaces those functions, and a second replacement would fight it: the
-// runtime's allocation hook counts the same calls instead.
+// sanitizer's runtime already replaces those functions, and a second replacement would fight it (its
+// allocation hooks did not fire with Debian's ThreadSanitizer either): there only operator new is
+// counted, and seesMalloc says so.
 
 #include <atomic>
 #include <cerrno>
@@ -25,10 +26,18 @@
     #endif
 #endif
 
+
 namespace AllocationCounter
 {
 inline std::atomic<bool> counting { false };
 inline std::atomic<int> allocations { 0 };
+
+/** Whether allocations straight from malloc and its kin are counted, or only operator new. */
+#if TOLM_ALLOCATIONS_SEEN_BY_SANITIZER
+inline constexpr bool seesMalloc = false;
+#else
+inline constexpr bool seesMalloc = true;
+#endif
 
 inline void noteAllocation() noexcept
 {
@@ -48,22 +57,7 @@ int countDuring (Function&& function)
 }
 } // namespace AllocationCounter
 
-#if TOLM_ALLOCATIONS_SEEN_BY_SANITIZER
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                          void (*) (const volatile void*));
-
-namespace AllocationCounter
-{
-inline const bool hookInstalled = []
-{
-    return __sanitizer_install_malloc_and_free_hooks ([] (const volatile void*, std::size_t) { noteAllocation(); },
-                                                      nullptr)
-        != 0;
-}();
-} // namespace AllocationCounter
-
-#else
+#if ! TOLM_ALLOCATIONS_SEEN_BY_SANITIZER
 
 extern "C"
 {
@@ -139,5 +133,31 @@ void free (void* p) noexcept
     __libc_free (p);
 }
 }
+
+#else
+
+// The sanitizer's runtime owns malloc and its kin here, so only operator new is replaced and counted;
+// the plain build counts everything.
+namespace AllocationCounter
+{
+inline void* allocateCounted (std::size_t size)
+{
+    noteAllocation();
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace AllocationCounter
+
+void* operator new (std::size_t size) { return AllocationCounter::allocateCounted (size); }
+void* operator new[] (std::size_t size) { return AllocationCounter::allocateCounted (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 #endif

@@ -29,19 +29,26 @@ TEST (EngineAllocation, TheCounterSeesEveryWayOfAllocating)
     {
         const char* what;
         void (*allocate)();
+        bool fromMalloc;
     };
 
     const Case cases[] = {
-        { "operator new", [] { std::vector<int> numbers (16); keep (numbers.data()); } },
-        { "a framework audio buffer", [] { juce::AudioBuffer<float> buffer (2, 256); keep (buffer.getReadPointer (0)); } },
-        { "a cleared framework heap block", [] { juce::HeapBlock<float> block (256, true); keep (block.get()); } },
-        { "a grown framework heap block", [] { juce::HeapBlock<float> block; block.realloc (256); keep (block.get()); } },
-        { "aligned operator new", [] { auto line = std::make_unique<AlignedLine>(); keep (line.get()); } },
-        { "posix_memalign", [] { void* p = nullptr; if (posix_memalign (&p, 64, 256) == 0) { lastAllocation = p; std::free (p); } } },
+        { "operator new", [] { std::vector<int> numbers (16); keep (numbers.data()); }, false },
+        { "a framework audio buffer", [] { juce::AudioBuffer<float> buffer (2, 256); keep (buffer.getReadPointer (0)); }, true },
+        { "a cleared framework heap block", [] { juce::HeapBlock<float> block (256, true); keep (block.get()); }, true },
+        { "a grown framework heap block", [] { juce::HeapBlock<float> block; block.realloc (256); keep (block.get()); }, true },
+        { "aligned operator new", [] { auto line = std::make_unique<AlignedLine>(); keep (line.get()); }, true },
+        { "posix_memalign", [] { void* p = nullptr; if (posix_memalign (&p, 64, 256) == 0) { lastAllocation = p; std::free (p); } }, true },
     };
 
+    // Under a sanitizer only operator new is counted (see the counter).
     for (const auto& c : cases)
-        EXPECT_GE (AllocationCounter::countDuring (c.allocate), 1) << c.what;
+    {
+        if (AllocationCounter::seesMalloc || ! c.fromMalloc)
+        {
+            EXPECT_GE (AllocationCounter::countDuring (c.allocate), 1) << c.what;
+        }
+    }
 }
 
 TEST (EngineAllocation, ProcessingNeverAllocatesInAnyModeOrLayout)
