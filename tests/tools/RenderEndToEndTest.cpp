@@ -403,6 +403,21 @@ TEST_F (RenderTool, WithoutATailItRendersTheTailThePlugInReports)
     EXPECT_LT (samples.getMagnitude (length - 4800, 4800), 1.0e-4f);
 }
 
+TEST_F (RenderTool, AutomationThatGoesOnIntoTheTailLengthensIt)
+{
+    // The input ends half-way up the ramp, where a short tail is reported; the ramp goes on to the
+    // longest Rift, whose tail must not be cut off where the short one would have ended.
+    const auto out = folder.getChildFile ("out.wav");
+    const auto result = render ({ "--out", out.getFullPathName(), "--set", "mode=Rift", "--ramp", "3", "6",
+                                  "reverbTime=1" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto samples = readWav (out).samples;
+    const auto length = samples.getNumSamples();
+    EXPECT_GT (length, (int) ((demoSeconds + 90.0) * 48000.0));
+    EXPECT_LT (samples.getMagnitude (length - 4800, 4800), 1.0e-4f);
+}
+
 TEST_F (RenderTool, TheSummaryGivesTheTailForTheSettingsAtTheEnd)
 {
     // Rift at full reverberation rings longer than a host can sensibly render; a change to it

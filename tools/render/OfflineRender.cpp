@@ -287,7 +287,8 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
     const auto reportedAtEnd = processor.getTailLengthSeconds();
     const auto tailSeconds = options.tailSeconds.value_or (
         std::isfinite (reportedAtEnd) ? reportedAtEnd : longestAutomaticTailSeconds);
-    const auto tailLimit = (int)std::lround (juce::jmin (tailSeconds, longestAutomaticTailSeconds * 2.0) * rate);
+    const auto longestTail = (int)std::lround (longestAutomaticTailSeconds * 2.0 * rate);
+    auto tailLimit = (int)std::lround (juce::jmin (tailSeconds, longestAutomaticTailSeconds * 2.0) * rate);
 
     // The tail stays in memory: its decay is measured as a whole once it is complete.
     juce::AudioBuffer<float> tail (input.numChannels, std::max (1, tailLimit));
@@ -299,8 +300,30 @@ juce::String renderToFile (TolmAudioProcessor& processor, const RenderOptions& o
 
     while (rendered < tailLimit)
     {
-        const auto numSamples = std::min (options.blockSize, tailLimit - rendered);
         automation.beforeBlock (input.length + rendered);
+
+        // Automation that goes on into the tail changes what the plug-in reports; a host that asks
+        // again then renders the new tail from there on.
+        if (automaticTail)
+        {
+            const auto reportedNow = processor.getTailLengthSeconds();
+            const auto wanted = rendered + (juce::int64)std::lround (
+                (std::isfinite (reportedNow) ? reportedNow : longestAutomaticTailSeconds) * rate);
+
+            if (wanted > tailLimit && tailLimit < longestTail)
+            {
+                // A ramp asks for a little more every block: the room grows in doublings.
+                tailLimit = (int)juce::jmin (wanted, (juce::int64)longestTail);
+
+                if (tailLimit > tail.getNumSamples())
+                {
+                    const auto room = juce::jmin (longestTail, juce::jmax (tailLimit, 2 * tail.getNumSamples()));
+                    tail.setSize (input.numChannels, room, true, true);
+                }
+            }
+        }
+
+        const auto numSamples = std::min (options.blockSize, tailLimit - rendered);
         processRange (processor, tail, rendered, numSamples, midi);
         audible = std::max (audible, audibleEnd (tail, rendered, numSamples, threshold));
         rendered += numSamples;
