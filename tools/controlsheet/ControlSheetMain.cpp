@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
+#include <ctime>
 #include <iostream>
 
 namespace
@@ -201,6 +201,15 @@ int writeSheet (const juce::File& file, int knobSize, const juce::Array<int>& on
     return 0;
 }
 
+/** Processor time of this thread: on a shared, loaded machine the wall clock also counts the
+    time other programs ran. */
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+}
+
 int bench (int knobSize, int repeats)
 {
     TolmLookAndFeel lookAndFeel;
@@ -208,14 +217,14 @@ int bench (int knobSize, int repeats)
     slider.setRange (0.0, 1.0);
     juce::Image image (juce::Image::ARGB, knobSize, knobSize, true);
 
-    std::cout << "knob design  microseconds per draw (" << knobSize << " px, mean over " << repeats
+    std::cout << "knob design  processor microseconds per draw (" << knobSize << " px, mean over " << repeats
               << " draws at values spread over the range)\n";
 
     for (auto kind : knobKinds)
     {
         lookAndFeel.sliderKind = kind;
         juce::Graphics g (image);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
 
         for (int i = 0; i < repeats; ++i)
         {
@@ -224,8 +233,8 @@ int bench (int knobSize, int repeats)
             lookAndFeel.drawRotarySlider (g, 0, 0, knobSize, knobSize, proportion, 0.0f, 0.0f, slider);
         }
 
-        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        std::cout << "  " << kind << "\t" << juce::String (elapsed.count() / repeats, 1) << "\n";
+        const double microseconds = (threadSeconds() - start) * 1.0e6;
+        std::cout << "  " << kind << "\t" << juce::String (microseconds / repeats, 1) << "\n";
     }
 
     return 0;
