@@ -5,8 +5,8 @@
 namespace
 {
 // Window sizes 1, 2 and 3 of the options menu.
-constexpr int sizeWidths[] = { 792, 954, 1080 };
-constexpr int sizeHeights[] = { 484, 583, 660 };
+constexpr int sizeWidths[] = {792, 954, 1080};
+constexpr int sizeHeights[] = {484, 583, 660};
 
 bool isSizeItem (int item)
 {
@@ -25,7 +25,7 @@ void TolmAudioProcessorEditor::showOptionsMenu()
     optionsMenu.clear();
 
     for (int item = smallSizeItem; item <= largeSizeItem; ++item)
-        optionsMenu.addItem (item, sizeNames[(size_t) (item - smallSizeItem)], true, uiSize == item);
+        optionsMenu.addItem (item, sizeNames[(size_t)(item - smallSizeItem)], true, uiSize == item);
 
     optionsMenu.addSeparator();
     optionsMenu.addItem (visualizerItem, "Visualizer On", true, visOn);
@@ -39,13 +39,13 @@ void TolmAudioProcessorEditor::showOptionsMenu()
                              .withTargetComponent (&optionsButton);
 
     // A choice can arrive after the host has closed the window; it then has nothing to act on.
-    optionsMenu.showMenuAsync (options,
-                               new ModalManager (
-                                   [safeThis = juce::Component::SafePointer<TolmAudioProcessorEditor> (this)] (int result)
-                                   {
-                                       if (safeThis != nullptr)
-                                           safeThis->optionsMenuItemChosen (result);
-                                   }));
+    optionsMenu.showMenuAsync (
+        options, new ModalManager (
+                     [safeThis = juce::Component::SafePointer<TolmAudioProcessorEditor> (this)] (int result)
+                     {
+                         if (safeThis != nullptr)
+                             safeThis->optionsMenuItemChosen (result);
+                     }));
 }
 
 void TolmAudioProcessorEditor::optionsMenuItemChosen (int result)
@@ -59,7 +59,7 @@ void TolmAudioProcessorEditor::optionsMenuItemChosen (int result)
     else if (result == visualizerItem)
     {
         forceFullRedraw = true;
-        visOn = ! visOn;
+        visOn = !visOn;
         processorRef.visOn = visOn;
         processorRef.saveViewSettings();
     }
@@ -93,9 +93,9 @@ void TolmAudioProcessorEditor::timerCallback()
     if (visualizerTick == 0 && (forceFullRedraw || visOn))
     {
         const auto& engine = processorRef.engine;
-        Visualizer::runPass (visualizerImage, currentMask, currentShadeMap,
-                             juce::jlimit (0, 2, processorRef.shownMode.load()),
-                             [&engine] { return engine.getWetLevel(); }, visOn, forceFullRedraw);
+        Visualizer::runPass (
+            visualizerImage, currentMask, currentShadeMap, juce::jlimit (0, 2, processorRef.shownMode.load()),
+            [&engine] { return engine.getWetLevel(); }, visOn, forceFullRedraw);
         forceFullRedraw = false;
         repaintRegion (Visualizer::repaintRegionFor (editorWidth, editorHeight));
     }
@@ -104,12 +104,12 @@ void TolmAudioProcessorEditor::timerCallback()
 
     Visualizer::advanceAnimationPhases (animationPhaseA, animationPhaseB, animationPhaseC);
     auto& modStyle = lookAndFeels[14];
-    modStyle.animationPhaseA = (float) animationPhaseA;
-    modStyle.animationPhaseB = (float) animationPhaseB;
-    modStyle.animationPhaseC = (float) animationPhaseC;
+    modStyle.animationPhaseA = (float)animationPhaseA;
+    modStyle.animationPhaseB = (float)animationPhaseB;
+    modStyle.animationPhaseC = (float)animationPhaseC;
     repaintRegion (RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight));
 
-    const auto reverbTime = (float) reverbTimeSlider.getValue();
+    const auto reverbTime = (float)reverbTimeSlider.getValue();
 
     if (reverbTime != lastReverbTime)
     {
@@ -138,7 +138,7 @@ void TolmAudioProcessorEditor::timerCallback()
 
     for (int i = 0; i < 3; ++i)
     {
-        if (modeButtons[(size_t) i].isMouseOverOrDragging())
+        if (modeButtons[(size_t)i].isMouseOverOrDragging())
         {
             modeHovered = true;
             hoveredModeIndex = i;
@@ -149,7 +149,8 @@ void TolmAudioProcessorEditor::timerCallback()
     repaintRegion (RepaintRegions::regionFor (RepaintRegions::modeButtons, editorWidth, editorHeight));
 }
 
-void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered, RepaintRegions::Region region)
+void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,
+                                            RepaintRegions::Region region)
 {
     if (slider.isMouseOverOrDragging())
     {
@@ -167,14 +168,14 @@ void TolmAudioProcessorEditor::repaintRegion (juce::Rectangle<int> region)
 {
     const auto clipped = region.getIntersection (getLocalBounds());
 
-    if (! clipped.isEmpty())
+    if (!clipped.isEmpty())
         repaint (clipped);
 }
 
 //==============================================================================
 void TolmAudioProcessorEditor::showModeInVisualizer()
 {
-    const auto mode = (size_t) juce::jlimit (0, 2, processorRef.shownMode.load());
+    const auto mode = (size_t)juce::jlimit (0, 2, processorRef.shownMode.load());
     currentMask = masks[mode];
     currentShadeMap = shadeMaps[mode].data();
     forceFullRedraw = true;
@@ -197,7 +198,7 @@ void TolmAudioProcessorEditor::rescaleVisualizer()
     currentMask = rescale (currentMask, juce::Graphics::highResamplingQuality);
 
     for (size_t mode = 0; mode < shades.size(); ++mode)
-        scaledShades[mode] = rescale (shades[mode], Visualizer::shadeQualityFor ((int) mode));
+        scaledShades[mode] = rescale (shades[mode], Visualizer::shadeQualityFor ((int)mode));
 
     for (size_t mode = 0; mode < shadeMaps.size(); ++mode)
         Visualizer::computeShadeMap (scaledShades[mode], currentMask.getWidth(), currentMask.getHeight(),

@@ -30,6 +30,7 @@ inline juce::Rectangle<int> regionFor (Region region, int windowWidth, int windo
         int x, y, width, height;
     };
 
+    // clang-format off
     static constexpr Box table[numRegions][4] = {
         /* modKnobInside */ { { 766, 396, 91, 91 }, { 674, 349, 80, 80 }, { 813, 419, 96, 96 }, { 920, 475, 109, 109 } },
         /* centralDial   */ { { 237, 18, 430, 430 }, { 208, 15, 379, 379 }, { 251, 19, 455, 455 }, { 284, 22, 515, 515 } },
@@ -39,12 +40,13 @@ inline juce::Rectangle<int> regionFor (Region region, int windowWidth, int windo
         /* wetPanHover   */ { { 315, 440, 39, 22 }, { 277, 387, 34, 19 }, { 334, 465, 41, 23 }, { 378, 527, 47, 26 } },
         /* modeButtons   */ { { 553, 64, 106, 154 }, { 486, 56, 94, 136 }, { 586, 68, 113, 163 }, { 663, 77, 128, 185 } },
     };
+    // clang-format on
 
     const int column = windowWidth == 792 && windowHeight == 484    ? 1
                        : windowWidth == 954 && windowHeight == 583  ? 2
                        : windowWidth == 1080 && windowHeight == 660 ? 3
                                                                     : 0;
     const auto& box = table[region][column];
-    return { box.x, box.y, box.width, box.height };
+    return {box.x, box.y, box.width, box.height};
 }
 } // namespace RepaintRegions

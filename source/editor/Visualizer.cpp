@@ -15,10 +15,10 @@ struct AreaRow
 // pixels; the repaint region is the frame's inside as painting covers it. The last row is the
 // 900 x 550 of a stored size we do not know.
 const AreaRow areaRows[] = {
-    { 792, 484, 505.6265f, 12.0f, 780.0f, 192.82f, { 505, 12, 274, 180 } },
-    { 954, 583, 608.3376f, 15.0f, 939.0f, 231.655f, { 608, 15, 330, 216 } },
-    { 1080, 660, 688.6594f, 17.0f, 1063.0f, 262.23f, { 688, 17, 374, 245 } },
-    { 900, 550, 574.1006f, 14.0f, 886.0f, 218.71f, { 574, 14, 311, 204 } },
+    {792, 484, 505.6265f, 12.0f, 780.0f, 192.82f, {505, 12, 274, 180}},
+    {954, 583, 608.3376f, 15.0f, 939.0f, 231.655f, {608, 15, 330, 216}},
+    {1080, 660, 688.6594f, 17.0f, 1063.0f, 262.23f, {688, 17, 374, 245}},
+    {900, 550, 574.1006f, 14.0f, 886.0f, 218.71f, {574, 14, 311, 204}},
 };
 
 const AreaRow& rowFor (int windowWidth, int windowHeight)
@@ -40,7 +40,7 @@ juce::Rectangle<float> areaFor (int windowWidth, int windowHeight)
 juce::Rectangle<int> imageSizeFor (int windowWidth, int windowHeight)
 {
     const auto area = areaFor (windowWidth, windowHeight);
-    return { juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()) };
+    return {juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight())};
 }
 
 juce::Rectangle<int> repaintRegionFor (int windowWidth, int windowHeight)
@@ -55,40 +55,41 @@ float brightnessAt (const juce::Image::BitmapData& data, int x, int y)
 
     switch (data.pixelFormat)
     {
-        case juce::Image::SingleChannel:
-            red = green = blue = *pixel;
-            break;
+    case juce::Image::SingleChannel:
+        red = green = blue = *pixel;
+        break;
 
-        case juce::Image::RGB:
-        {
-            const auto& rgb = *reinterpret_cast<const juce::PixelRGB*> (pixel);
-            red = rgb.getRed();
-            green = rgb.getGreen();
-            blue = rgb.getBlue();
-            break;
-        }
-
-        case juce::Image::ARGB:
-        {
-            const auto& argb = *reinterpret_cast<const juce::PixelARGB*> (pixel);
-            const int alpha = argb.getAlpha();
-
-            // Integer un-premultiplication, so a threshold is the same on every machine.
-            const auto straight = [alpha] (int channel)
-            { return alpha == 255 ? channel : alpha == 0 ? 0 : juce::jmin (255, channel * 255 / alpha); };
-
-            red = straight (argb.getRed());
-            green = straight (argb.getGreen());
-            blue = straight (argb.getBlue());
-            break;
-        }
-
-        case juce::Image::UnknownFormat:
-        default:
-            break;
+    case juce::Image::RGB:
+    {
+        const auto& rgb = *reinterpret_cast<const juce::PixelRGB*> (pixel);
+        red = rgb.getRed();
+        green = rgb.getGreen();
+        blue = rgb.getBlue();
+        break;
     }
 
-    return (float) juce::jmax (red, green, blue) / 255.0f;
+    case juce::Image::ARGB:
+    {
+        const auto& argb = *reinterpret_cast<const juce::PixelARGB*> (pixel);
+        const int alpha = argb.getAlpha();
+
+        // Integer un-premultiplication, so a threshold is the same on every machine.
+        const auto straight = [alpha] (int channel) {
+            return alpha == 255 ? channel : alpha == 0 ? 0 : juce::jmin (255, channel * 255 / alpha);
+        };
+
+        red = straight (argb.getRed());
+        green = straight (argb.getGreen());
+        blue = straight (argb.getBlue());
+        break;
+    }
+
+    case juce::Image::UnknownFormat:
+    default:
+        break;
+    }
+
+    return (float)juce::jmax (red, green, blue) / 255.0f;
 }
 
 void computeShadeMap (const juce::Image& shade, int width, int height, float* map)
@@ -111,16 +112,18 @@ void computeShadeMap (const juce::Image& shade, int width, int height, float* ma
             map[x * nativeHeight + y] = x < shadeWidth && y < shadeHeight ? brightnessAt (*data, x, y) : 0.0f;
 }
 
-juce::Image rescaled (const juce::Image& image, int width, int height, juce::Graphics::ResamplingQuality quality)
+juce::Image rescaled (const juce::Image& image, int width, int height,
+                      juce::Graphics::ResamplingQuality quality)
 {
-    if (! image.isValid() || (image.getWidth() == width && image.getHeight() == height))
+    if (!image.isValid() || (image.getWidth() == width && image.getHeight() == height))
         return image;
 
     juce::Image result (image.getFormat(), width, height, true);
     juce::Graphics g (result);
     g.setImageResamplingQuality (quality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
-                                                                 (float) height / (float) image.getHeight()),
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::scale ((float)width / (float)image.getWidth(),
+                                                          (float)height / (float)image.getHeight()),
                             false);
     return result;
 }
@@ -139,9 +142,10 @@ juce::Graphics::ResamplingQuality shadeQualityFor (int mode)
 std::array<float, 4> reverbTimeShapeFor (float v)
 {
     if (v <= 0.5f)
-        return { 14.0f * v - 7.0f, 8.0f * v + 3.0f, 0.1256637f * v - 0.06283185f, 0.056548666f * v + 0.009424778f };
+        return {14.0f * v - 7.0f, 8.0f * v + 3.0f, 0.1256637f * v - 0.06283185f,
+                0.056548666f * v + 0.009424778f};
 
-    return { 14.0f * v - 7.0f, 7.0f - 8.0f * (v - 0.5f), 0.1256637f * v - 0.06283185f,
-             0.03769911f - 0.056548666f * (v - 0.5f) };
+    return {14.0f * v - 7.0f, 7.0f - 8.0f * (v - 0.5f), 0.1256637f * v - 0.06283185f,
+            0.03769911f - 0.056548666f * (v - 0.5f)};
 }
 } // namespace Visualizer

@@ -35,13 +35,17 @@ void computeShadeMap (const juce::Image& shade, int width, int height, float* ma
 /** The picture drawn to a new size at the given quality. Unlike juce::Image::rescaled, the new
     picture starts cleared even without an alpha channel: the resampler leaves partly covered
     edge pixels blended with what was there, and a picture must look the same on every opening. */
-juce::Image rescaled (const juce::Image& image, int width, int height, juce::Graphics::ResamplingQuality quality);
+juce::Image rescaled (const juce::Image& image, int width, int height,
+                      juce::Graphics::ResamplingQuality quality);
 
 /** How each mode rescales its shade to the area: their edges were drawn for these. */
 juce::Graphics::ResamplingQuality shadeQualityFor (int mode);
 
 /** Whether a mask pixel is lit: brighter than half. */
-inline bool isLit (const juce::Image::BitmapData& mask, int x, int y) { return brightnessAt (mask, x, y) > 0.5f; }
+inline bool isLit (const juce::Image::BitmapData& mask, int x, int y)
+{
+    return brightnessAt (mask, x, y) > 0.5f;
+}
 
 /**
     One pass over the picture. Pixels whose shade is pure white never change with the level, so
@@ -73,7 +77,7 @@ void runPass (juce::Image& picture, const juce::Image& mask, const float* shadeM
             const auto threshold = column[y];
             const auto changes = threshold != 1.0f;
 
-            if (! (changes || forceFullRedraw))
+            if (!(changes || forceFullRedraw))
                 continue;
 
             auto on = isLit (maskData, x, y);
@@ -85,15 +89,15 @@ void runPass (juce::Image& picture, const juce::Image& mask, const float* shadeM
                     const float level = currentLevel();
 
                     if (mode == 0)
-                        on = threshold < level ? ! on : on;
+                        on = threshold < level ? !on : on;
                     else if (mode == 1)
-                        on = threshold > level ? ! on : on;
+                        on = threshold > level ? !on : on;
                     else if (threshold > level)
                         on = false;
                 }
                 else if (mode == 1)
                 {
-                    on = ! on;
+                    on = !on;
                 }
                 else if (mode == 2)
                 {
@@ -110,7 +114,7 @@ void runPass (juce::Image& picture, const juce::Image& mask, const float* shadeM
 std::array<float, 4> reverbTimeShapeFor (float reverbTime);
 
 /** The decoration before the first value is known. */
-constexpr std::array<float, 4> initialReverbTimeShape { -6.0f, 2.0f, -0.62831855f, 0.09424778f };
+constexpr std::array<float, 4> initialReverbTimeShape{-6.0f, 2.0f, -0.62831855f, 0.09424778f};
 
 /** Advances the modulation knob's three animation counters by one tick; each wraps to 0. */
 inline void advanceAnimationPhases (int& a, int& b, int& c) noexcept

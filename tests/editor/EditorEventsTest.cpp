@@ -32,7 +32,7 @@ OptionsItemState optionsItem (juce::PopupMenu& menu, int itemId)
 {
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (it.getItem().itemID == itemId)
-            return { true, it.getItem().isTicked };
+            return {true, it.getItem().isTicked};
 
     return {};
 }
@@ -40,7 +40,7 @@ OptionsItemState optionsItem (juce::PopupMenu& menu, int itemId)
 // What the view settings file on disk says, if there is one.
 std::optional<ViewSettings> settingsOnDisk (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return std::nullopt;
 
     if (auto xml = juce::XmlDocument::parse (file))
@@ -52,7 +52,7 @@ std::optional<ViewSettings> settingsOnDisk (const juce::File& file)
 float brightnessOf (const juce::Image& image, int x, int y)
 {
     const auto colour = image.getPixelAt (x, y); // un-premultiplied
-    return (float) juce::jmax (colour.getRed(), colour.getGreen(), colour.getBlue()) / 255.0f;
+    return (float)juce::jmax (colour.getRed(), colour.getGreen(), colour.getBlue()) / 255.0f;
 }
 
 juce::Image embedded (const char* data, int size)
@@ -62,7 +62,8 @@ juce::Image embedded (const char* data, int size)
 
 /** A picture drawn to another size in a cleared image, so the edge pixels that the resampler
     covers only in part come out the same every time. */
-juce::Image drawnAtSize (const juce::Image& image, int width, int height, juce::Graphics::ResamplingQuality quality)
+juce::Image drawnAtSize (const juce::Image& image, int width, int height,
+                         juce::Graphics::ResamplingQuality quality)
 {
     if (image.getWidth() == width && image.getHeight() == height)
         return image;
@@ -70,8 +71,8 @@ juce::Image drawnAtSize (const juce::Image& image, int width, int height, juce::
     juce::Image result (image.getFormat(), width, height, true);
     juce::Graphics g (result);
     g.setImageResamplingQuality (quality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
-                                                                 (float) height / (float) image.getHeight()));
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float)width / (float)image.getWidth(),
+                                                                 (float)height / (float)image.getHeight()));
     return result;
 }
 
@@ -86,21 +87,21 @@ std::vector<bool> restPicture (int mode, int width, int height)
     };
 
     const Pictures pictures[] = {
-        { embedded (BinaryData::artifactMask_png, BinaryData::artifactMask_pngSize),
-          embedded (BinaryData::artifactShade_png, BinaryData::artifactShade_pngSize),
-          juce::Graphics::highResamplingQuality },
-        { embedded (BinaryData::mirrorMask_png, BinaryData::mirrorMask_pngSize),
-          embedded (BinaryData::mirrorShade_png, BinaryData::mirrorShade_pngSize),
-          juce::Graphics::lowResamplingQuality },
-        { embedded (BinaryData::riftMask_png, BinaryData::riftMask_pngSize),
-          embedded (BinaryData::riftShade_png, BinaryData::riftShade_pngSize),
-          juce::Graphics::mediumResamplingQuality },
+        {embedded (BinaryData::artifactMask_png, BinaryData::artifactMask_pngSize),
+         embedded (BinaryData::artifactShade_png, BinaryData::artifactShade_pngSize),
+         juce::Graphics::highResamplingQuality},
+        {embedded (BinaryData::mirrorMask_png, BinaryData::mirrorMask_pngSize),
+         embedded (BinaryData::mirrorShade_png, BinaryData::mirrorShade_pngSize),
+         juce::Graphics::lowResamplingQuality},
+        {embedded (BinaryData::riftMask_png, BinaryData::riftMask_pngSize),
+         embedded (BinaryData::riftShade_png, BinaryData::riftShade_pngSize),
+         juce::Graphics::mediumResamplingQuality},
     };
 
     const auto& p = pictures[mode];
     const auto mask = drawnAtSize (p.mask, width, height, juce::Graphics::highResamplingQuality);
     const auto shade = drawnAtSize (p.shade, width, height, p.shadeQuality);
-    std::vector<bool> lit ((size_t) (width * height));
+    std::vector<bool> lit ((size_t)(width * height));
 
     for (int y = 0; y < height; ++y)
     {
@@ -108,8 +109,8 @@ std::vector<bool> restPicture (int mode, int width, int height)
         {
             const bool inMask = brightnessOf (mask, x, y) > 0.5f;
             const bool white = brightnessOf (shade, x, y) == 1.0f;
-            const bool on = mode == 0 ? inMask : mode == 1 ? (white ? inMask : ! inMask) : (white && inMask);
-            lit[(size_t) (y * width + x)] = on;
+            const bool on = mode == 0 ? inMask : mode == 1 ? (white ? inMask : !inMask) : (white && inMask);
+            lit[(size_t)(y * width + x)] = on;
         }
     }
 
@@ -128,7 +129,7 @@ int pixelsDifferentFrom (const juce::Image& picture, const std::vector<bool>& ex
         for (int x = 0; x < picture.getWidth(); ++x)
         {
             const auto argb = data.getPixelColour (x, y).getARGB();
-            const auto want = expected[(size_t) (y * picture.getWidth() + x)] ? 0xffa19d9du : 0u;
+            const auto want = expected[(size_t)(y * picture.getWidth() + x)] ? 0xffa19d9du : 0u;
             different += argb != want ? 1 : 0;
         }
     }
@@ -138,7 +139,7 @@ int pixelsDifferentFrom (const juce::Image& picture, const std::vector<bool>& ex
 
 int countLit (const std::vector<bool>& picture)
 {
-    return (int) std::count (picture.begin(), picture.end(), true);
+    return (int)std::count (picture.begin(), picture.end(), true);
 }
 } // namespace
 
@@ -202,7 +203,7 @@ TEST_F (EditorEvents, OptionsMenuOffersTheSizesTheSwitchAndTheManualWithTheCurre
     open();
     ASSERT_NE (clickToOpen (editor->optionsButton), nullptr);
 
-    const std::pair<int, bool> items[] = { { 1, false }, { 2, false }, { 3, true }, { 4, true }, { 5, false } };
+    const std::pair<int, bool> items[] = {{1, false}, {2, false}, {3, true}, {4, true}, {5, false}};
 
     for (const auto& [id, ticked] : items)
     {
@@ -221,11 +222,9 @@ TEST_F (EditorEvents, PickingASizeResizesAndWritesTheSettingsOnlyWhenTheSizeChan
     };
 
     const Case cases[] = {
-        { 2, 2, 954, 583, false }, // the current size
-        { 3, 3, 1080, 660, false },
-        { 2, 3, 1080, 660, true },
-        { 3, 1, 792, 484, true },
-        { 0, 2, 954, 583, true }, // a stored size we do not know, 900 x 550
+        {2, 2, 954, 583, false}, // the current size
+        {3, 3, 1080, 660, false}, {2, 3, 1080, 660, true},
+        {3, 1, 792, 484, true},   {0, 2, 954, 583, true}, // a stored size we do not know, 900 x 550
     };
 
     for (const auto& c : cases)
@@ -263,7 +262,7 @@ TEST_F (EditorEvents, TogglingTheVisualizerTwiceWritesTwiceAndEndsWhereItBegan)
     open();
     ASSERT_TRUE (processor->visOn.load());
 
-    for (const bool expected : { false, true })
+    for (const bool expected : {false, true})
     {
         settingsFile().deleteFile();
         chooseFromOptions (TolmAudioProcessorEditor::visualizerItem);
@@ -276,7 +275,8 @@ TEST_F (EditorEvents, TogglingTheVisualizerTwiceWritesTwiceAndEndsWhereItBegan)
         // The tick mark follows the next time the menu opens.
         auto* menu = clickToOpen (editor->optionsButton);
         ASSERT_NE (menu, nullptr);
-        EXPECT_EQ (optionsItem (editor->optionsMenu, TolmAudioProcessorEditor::visualizerItem).ticked, expected);
+        EXPECT_EQ (optionsItem (editor->optionsMenu, TolmAudioProcessorEditor::visualizerItem).ticked,
+                   expected);
         finish (*menu, 0);
     }
 
@@ -291,12 +291,12 @@ TEST_F (EditorEvents, TogglingTheVisualizerTwiceWritesTwiceAndEndsWhereItBegan)
 
 TEST_F (EditorEvents, ADismissedMenuChangesNothing)
 {
-    writeFile (library().getChildFile ("Venues/01 Cave.tolm"), presetDocument ({ { "dryWet", "11" } }));
+    writeFile (library().getChildFile ("Venues/01 Cave.tolm"), presetDocument ({{"dryWet", "11"}}));
     open();
     const auto presetName = editor->presetNameButton.getButtonText();
     const auto mix = parameter ("dryWet").getValue();
 
-    for (auto* button : { &editor->optionsButton, &editor->presetNameButton })
+    for (auto* button : {&editor->optionsButton, &editor->presetNameButton})
     {
         auto* menu = clickToOpen (*button);
         ASSERT_NE (menu, nullptr);
@@ -315,7 +315,7 @@ TEST_F (EditorEvents, ADismissedMenuChangesNothing)
 
 TEST_F (EditorEvents, AResultThatArrivesAfterTheWindowClosedIsIgnored)
 {
-    writeFile (library().getChildFile ("Venues/01 Cave.tolm"), presetDocument ({ { "dryWet", "11" } }));
+    writeFile (library().getChildFile ("Venues/01 Cave.tolm"), presetDocument ({{"dryWet", "11"}}));
     const auto mix = parameter ("dryWet").getValue();
     const auto presetName = processor->currentPresetName.get();
 
@@ -325,9 +325,9 @@ TEST_F (EditorEvents, AResultThatArrivesAfterTheWindowClosedIsIgnored)
         int item;
     };
 
-    const Case cases[] = { { "options", TolmAudioProcessorEditor::visualizerItem },
-                           { "options", TolmAudioProcessorEditor::largeSizeItem },
-                           { "preset", 100 } };
+    const Case cases[] = {{"options", TolmAudioProcessorEditor::visualizerItem},
+                          {"options", TolmAudioProcessorEditor::largeSizeItem},
+                          {"preset", 100}};
 
     // The user picks an item, and the host closes the window before the pick is delivered.
     for (const auto& c : cases)
@@ -360,11 +360,11 @@ TEST_F (EditorEvents, UserManualOpensTheInstalledFileAndNothingWhenItIsMissing)
         int expectedOpens;
     };
 
-    const Case cases[] = { { true, true, 1 }, { false, true, 0 }, { true, false, 0 } };
+    const Case cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String ((int) c.installed) + juce::String ((int) c.withOpener));
+        SCOPED_TRACE (juce::String ((int)c.installed) + juce::String ((int)c.withOpener));
 
         if (c.installed)
             ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4\n"));
@@ -401,7 +401,7 @@ TEST_F (EditorEvents, RestPicturesOfEachModeAtNativeAndScaledSize)
         int uiSize, width, height;
     };
 
-    const Size sizes[] = { { 3, 374, 245 }, { 0, 312, 205 } }; // 1080 x 660 native; 900 x 550 scaled
+    const Size sizes[] = {{3, 374, 245}, {0, 312, 205}}; // 1080 x 660 native; 900 x 550 scaled
 
     for (const auto& size : sizes)
     {
@@ -469,12 +469,13 @@ TEST_F (EditorEvents, ModulationKnobCountersWrapAt170200And140)
     {
         const float* value;
         float top;
-        juce::Array<int> wraps {};
+        juce::Array<int> wraps{};
     };
 
-    Counter counters[] = { { &style->animationPhaseA, 170.0f }, { &style->animationPhaseB, 200.0f },
-                           { &style->animationPhaseC, 140.0f } };
-    std::array<float, 3> previous { 0.0f, 0.0f, 0.0f };
+    Counter counters[] = {{&style->animationPhaseA, 170.0f},
+                          {&style->animationPhaseB, 200.0f},
+                          {&style->animationPhaseC, 140.0f}};
+    std::array<float, 3> previous{0.0f, 0.0f, 0.0f};
 
     for (int t = 1; t <= 402; ++t)
     {
@@ -498,7 +499,7 @@ TEST_F (EditorEvents, ModulationKnobCountersWrapAt170200And140)
         }
     }
 
-    EXPECT_EQ (counters[0].wraps, juce::Array<int> ({ 171, 342 }));
-    EXPECT_EQ (counters[1].wraps, juce::Array<int> ({ 201, 402 }));
-    EXPECT_EQ (counters[2].wraps, juce::Array<int> ({ 141, 282 }));
+    EXPECT_EQ (counters[0].wraps, juce::Array<int> ({171, 342}));
+    EXPECT_EQ (counters[1].wraps, juce::Array<int> ({201, 402}));
+    EXPECT_EQ (counters[2].wraps, juce::Array<int> ({141, 282}));
 }
