@@ -159,9 +159,12 @@ void TolmLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
 void TolmLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent&, const juce::Point<float>& tip,
                                   const juce::Rectangle<float>& body)
 {
-    // A plain white card: no rounded corners and no arrow.
+    // A plain white card: no rounded corners and no arrow. The framework's bubble outline with a
+    // zero-wide arrow still runs a spike out to the tip, which the border would stroke as a line
+    // to the control, so the card is the body's rectangle alone.
+    juce::ignoreUnused (tip);
     juce::Path bubble;
-    bubble.addBubble (body.reduced (0.1f), body.getUnion ({tip.x, tip.y, 0.5f, 0.5f}), tip, 0.0f, 0.0f);
+    bubble.addRectangle (body.reduced (0.1f));
 
     g.setColour (juce::Colours::white);
     g.fillPath (bubble);

@@ -306,3 +306,50 @@ TEST (ButtonDrawing, StatesShowAsTheirOpacities)
     EXPECT_NEAR (off, 0.45 * 255, 5);
     EXPECT_NEAR (on, 255, 5);
 }
+
+TEST (MenuDrawing, SeparatorsAndInactiveItemsAndTheValueBubble)
+{
+    TolmLookAndFeel lookAndFeel;
+    const juce::Rectangle<int> area (0, 0, 200, 24);
+
+    auto item = [&] (bool separator, bool active, bool highlighted)
+    {
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (image);
+        lookAndFeel.drawPopupMenuItem (g, area, separator, active, highlighted, false, false, "Hall", {}, nullptr,
+                                       nullptr);
+        return image;
+    };
+
+    // A separator is one line across the middle of its item, in the menu text colour at 0x4c.
+    const auto separator = item (true, true, false);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto pixel = separator.getPixelAt (100, y);
+        EXPECT_EQ (pixel.getAlpha(), y == 12 ? 0x4c : 0) << "row " << y;
+    }
+
+    // The highlight fill shows only behind an active item; an inactive one keeps the ground.
+    const auto highlightFill = lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId);
+    EXPECT_EQ (item (false, true, true).getPixelAt (195, 4), highlightFill);
+    EXPECT_EQ (item (false, false, true).getPixelAt (195, 4).getAlpha(), 0);
+
+    // The value bubble: a white card with a black border and no arrow towards its tip.
+    juce::Image bubble (juce::Image::ARGB, 80, 60, true);
+    {
+        juce::Graphics g (bubble);
+        struct Bubble : juce::BubbleComponent
+        {
+            void getContentSize (int& w, int& h) override { w = h = 10; }
+            void paintContent (juce::Graphics&, int, int) override {}
+        } component;
+        lookAndFeel.drawBubble (g, component, {40.0f, 55.0f}, {10.0f, 10.0f, 60.0f, 30.0f});
+    }
+
+    EXPECT_EQ (bubble.getPixelAt (40, 25), juce::Colours::white);
+    EXPECT_GT (bubble.getPixelAt (40, 10).getAlpha(), 100);
+    EXPECT_LT (bubble.getPixelAt (40, 10).getBrightness(), 0.5f) << "the black border";
+    EXPECT_EQ (bubble.getPixelAt (40, 46).getAlpha(), 0) << "nothing between the card and its tip";
+    EXPECT_EQ (lookAndFeel.findColour (juce::TooltipWindow::textColourId), juce::Colours::black);
+}
