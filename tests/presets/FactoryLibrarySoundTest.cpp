@@ -18,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -198,6 +199,49 @@ BurstFigures playBurst (const juce::File& preset, double sampleRate, double kept
     correlation.add (kept, 0, fitted);
     figures.correlation = correlation.getCorrelation();
     return figures;
+}
+
+/**
+    The decay of a preset whose loop gain is shaken by noise differs from one burst to the next by
+    as much as a factor of two, and the noise runs differently at every rate. So the decay is
+    fitted to the mean energy of several bursts, each started after a different stretch of
+    silence: the same preset's figure then settles within a few per cent.
+*/
+std::optional<double> meanRt60 (const juce::File& preset, double sampleRate, double keptSeconds)
+{
+    constexpr int realisations = 4;
+    constexpr double preRollStepSeconds = 0.25;
+    const auto keptLength = (int)std::lround (keptSeconds * sampleRate);
+    juce::AudioBuffer<float> meanEnergy (2, keptLength);
+    std::vector<double> energy[2]{std::vector<double> ((size_t)keptLength),
+                                  std::vector<double> ((size_t)keptLength)};
+
+    for (int r = 0; r < realisations; ++r)
+    {
+        PresetPlayer player (preset, sampleRate);
+        juce::AudioBuffer<float> render (2, (int)std::lround (r * preRollStepSeconds * sampleRate));
+        render.clear();
+        player.process (render);
+
+        auto burst = noiseBurst (sampleRate);
+        player.process (burst);
+
+        render.setSize (2, keptLength);
+        render.clear();
+        player.process (render);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < keptLength; ++i)
+                energy[channel][(size_t)i] +=
+                    (double)render.getSample (channel, i) * render.getSample (channel, i);
+    }
+
+    // The analysis squares what it is given, so it is given the root of the mean energy.
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < keptLength; ++i)
+            meanEnergy.setSample (channel, i, (float)std::sqrt (energy[channel][(size_t)i] / realisations));
+
+    return DecayAnalysis::estimateRt60 (meanEnergy, keptLength, sampleRate);
 }
 
 struct DemoFigures
@@ -440,8 +484,9 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
     // common rates stays within 10 % of its figure at 48 kHz. The tail kept for the fit is the same
     // length in seconds at every rate, long enough for about 30 dB of decay.
     if (std::getenv ("TOLM_CHECK_PRESET_RATES") == nullptr)
-        GTEST_SKIP() << "the tanks do not yet keep their decay across rates (set TOLM_CHECK_PRESET_RATES=1 "
-                        "to measure it)";
+        GTEST_SKIP()
+            << "the decay of presets with Artifact volatility, drive or instability still moves above 48 kHz "
+               "(set TOLM_CHECK_PRESET_RATES=1 to measure it)";
 
     const std::vector<double> otherRates =
         quickCheck() ? std::vector<double>{96000.0} : std::vector<double>{44100.0, 96000.0, 192000.0};
@@ -467,7 +512,7 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
         const auto name = displayName (file);
         const auto estimate = playBurst (file, referenceRate, 30.0, 0.0).rt60;
         const auto keptSeconds = std::min (30.0, 0.5 * estimate.value_or (10.0) + 1.5);
-        const auto reference = playBurst (file, referenceRate, keptSeconds, 0.0).rt60;
+        const auto reference = meanRt60 (file, referenceRate, keptSeconds);
         table << std::left << std::setw (18) << name.toStdString() << std::right << std::setw (9)
               << figure (reference, 2);
 
@@ -480,7 +525,7 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
 
         for (const auto rate : otherRates)
         {
-            const auto measured = playBurst (file, rate, keptSeconds, 0.0).rt60;
+            const auto measured = meanRt60 (file, rate, keptSeconds);
             table << std::setw (9) << figure (measured, 2);
 
             if (!measured.has_value() || std::abs (*measured / *reference - 1.0) > rateTolerance)
