@@ -71,6 +71,9 @@ void ArtifactTank::prepare (double newSampleRate)
     feedback = {};
     loopGain = {};
 
+    for (std::size_t c = 0; c < 2; ++c)
+        lastGlideDelay[c] = {stages[c][0].getGlidingDelaySamples(), stages[c][2].getGlidingDelaySamples()};
+
     modDepth.reset (static_cast<int> (std::floor (static_cast<double> (depthRampSeconds) * sampleRate)));
 
     for (auto* filters : {&lowShelf, &highToneFilter, &noiseFilter})
@@ -106,14 +109,26 @@ float ArtifactTank::processChannel (int channel, float x) noexcept
         makeNoise();
         loopGain[0] = loopGainFrom<0> (noiseValue[0], noiseValue[1]);
         feedback[0] = loopGain[0] * (treble[0].isActive() ? static_cast<float> (treble[0].process (y)) : y);
-        return tone<0> (drive (y));
+        auto out = y;
+        if (const auto ride = glideRide<0>(); ride < 1.0f)
+        {
+            feedback[0] *= ride;
+            out *= outputRide (ride);
+        }
+        return tone<0> (drive (out));
     }
 
     const auto lfo = nextLfo<1>();
     const auto y = runLoop<1> (x, lfo, currentDepth * tension);
     loopGain[1] = loopGainFrom<1> (noiseValue[0], noiseValue[1]);
     feedback[1] = loopGain[1] * (treble[1].isActive() ? static_cast<float> (treble[1].process (y)) : y);
-    return tone<1> (drive (y));
+    auto out = y;
+    if (const auto ride = glideRide<1>(); ride < 1.0f)
+    {
+        feedback[1] *= ride;
+        out *= outputRide (ride);
+    }
+    return tone<1> (drive (out));
 }
 
 void ArtifactTank::processBlock (float* left, float* right, int numSamples) noexcept
@@ -168,8 +183,20 @@ void ArtifactTank::processChunk (float* left, float* right, std::size_t length) 
             feedback[0] = leftGain[i] * static_cast<float> (treble[0].process (yLeft));
             feedback[1] = rightGain[i] * static_cast<float> (treble[1].process (yRight));
         }
+
         left[i] = yLeft;
         right[i] = yRight;
+
+        if (const auto ride = glideRide<0>(); ride < 1.0f)
+        {
+            feedback[0] *= ride;
+            left[i] *= outputRide (ride);
+        }
+        if (const auto ride = glideRide<1>(); ride < 1.0f)
+        {
+            feedback[1] *= ride;
+            right[i] *= outputRide (ride);
+        }
     }
 
     if (driveMode != static_cast<int> (DriveMode::Press))
@@ -205,6 +232,25 @@ template <int channel> float ArtifactTank::runLoop (float x, float lfo, float mo
     const auto y1 = loop[0].process (x + feedback[channel]);
     const auto y2 = loop[1].processModulated (y1, lfo, modulation);
     return loop[2].process (y2);
+}
+
+// While the delays grow, every read point lags behind its writes and takes in again what the loop
+// has already given out: a tenfold lengthening within the glide comes out several dB louder than
+// either setting held still. The loop's feedback and, more gently, its output are lowered by how
+// slowly the reads advance; a held or shrinking delay leaves both alone.
+template <int channel> float ArtifactTank::glideRide() noexcept
+{
+    auto& loop = stages[channel];
+    auto& last = lastGlideDelay[channel];
+    const auto first = loop[0].getCurrentDelay(), third = loop[2].getCurrentDelay();
+    const auto growth = (first - last[0]) + (third - last[1]);
+    last = {first, third};
+
+    if (growth <= 0.0f)
+        return 1.0f;
+
+    // The three stages glide in proportion, the middle one's growth between the others'.
+    return std::max (0.0f, 1.0f - 0.5f * growth);
 }
 
 float ArtifactTank::drive (float y) const noexcept

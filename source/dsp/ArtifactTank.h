@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 /**
@@ -98,6 +99,8 @@ private:
     template <int channel> float nextLfo() noexcept;
     template <int channel> float loopGainFrom (float leftNoise, float rightNoise) const noexcept;
     template <int channel> float runLoop (float x, float lfo, float modulation) noexcept;
+    template <int channel> float glideRide() noexcept;
+    static float outputRide (float ride) noexcept { return std::sqrt (std::sqrt (ride)); }
     float drive (float y) const noexcept;
     template <int channel> float tone (float y) noexcept;
 
@@ -118,6 +121,9 @@ private:
     std::array<std::array<Diffuser, numStages>, 2> stages;
     std::array<float, 2> feedback{};
     std::array<float, 2> loopGain{};
+
+    // The plain stages' delays at the last sample, to tell how fast they glide (see glideRide).
+    std::array<std::array<float, 2>, 2> lastGlideDelay{};
     float feedbackBase = 0.0f;
     float spread = 0.5f;
     juce::SmoothedValue<float> modDepth;

@@ -56,6 +56,9 @@ public:
     /** The delay the last sample was read at, in samples, modulation included. */
     float getCurrentDelay() const noexcept { return currentDelay; }
 
+    /** Where the delay glide stands, in samples, modulation left out. */
+    float getGlidingDelaySamples() const noexcept { return delaySmoother.getCurrentValue(); }
+
     /** Where the delay glide is heading, in samples. */
     float getTargetDelaySamples() const noexcept { return delaySmoother.getTargetValue(); }
 

@@ -148,11 +148,6 @@ TEST (EngineTransition, NoControlMakesTheOutputLouderThanItsEnds)
             for (const auto upwards : { true, false })
                 for (const auto rampSeconds : { 0.0, 0.4 })
                 {
-                    // Known and still open: the Artifact loop's delays growing tenfold within their
-                    // 50 ms glide give up to 2.6 dB more than the louder end, 1.6 dB over the bound.
-                    if (modeIndex == 0 && range.parameter == artifactTension && ! upwards)
-                        continue;
-
                     const Change change { range.parameter, upwards ? range.low : range.high,
                                           upwards ? range.high : range.low, 0.6, rampSeconds, 1.2 };
                     const auto result = measure (baseValues (modeIndex), change);
