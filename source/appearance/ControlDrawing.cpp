@@ -56,8 +56,8 @@ void TolmLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     {
         const auto direction = to - from;
         const float length = direction.getDistanceFromOrigin();
-        const juce::Point<float> normal = length > 0.0f ? juce::Point<float> (-direction.y, direction.x) / length
-                                                         : juce::Point<float>();
+        const juce::Point<float> normal =
+            length > 0.0f ? juce::Point<float> (-direction.y, direction.x) / length : juce::Point<float>();
         framePoints.add (from);
 
         for (int i = 1; i < steps; ++i)
@@ -105,9 +105,10 @@ void TolmLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
     if (width - 2 * margin > 0)
     {
         const float fontHeight = font.getHeight();
-        g.drawFittedText (button.getButtonText(), margin,
-                          juce::roundToInt (static_cast<float> (button.getHeight()) / 2.0f - fontHeight / 2.0f),
-                          width - 2 * margin, juce::roundToInt (fontHeight), juce::Justification::centred, 1, 0.5f);
+        g.drawFittedText (
+            button.getButtonText(), margin,
+            juce::roundToInt (static_cast<float> (button.getHeight()) / 2.0f - fontHeight / 2.0f),
+            width - 2 * margin, juce::roundToInt (fontHeight), juce::Justification::centred, 1, 0.5f);
     }
 }
 
@@ -120,7 +121,8 @@ void TolmLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
 
     if (buttonKind >= 1 && buttonKind <= 6)
     {
-        const SvgDocument* icons[] = {&shredIcon, &pressIcon, &rendIcon, &orbitalIcon, &turbidIcon, &etceteraIcon};
+        const SvgDocument* icons[] = {&shredIcon,   &pressIcon,  &rendIcon,
+                                      &orbitalIcon, &turbidIcon, &etceteraIcon};
         drawIcon (g, *icons[buttonKind - 1], bounds, on ? 0.9f : offOpacity);
     }
     else if (buttonKind >= 7 && buttonKind <= 9)
@@ -133,8 +135,8 @@ void TolmLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
         const float halfWidth = bounds.getWidth() / 2.0f;
 
         const auto ring = ShapeBuilders::wobblyEllipse (ringPoints[index], toggleRing, false,
-                                                        {halfWidth, bounds.getHeight() / 2.0f}, 0.95f * halfWidth,
-                                                        0.0f, 0.03f * halfWidth);
+                                                        {halfWidth, bounds.getHeight() / 2.0f},
+                                                        0.95f * halfWidth, 0.0f, 0.03f * halfWidth);
         g.setColour (inkColour.withAlpha (on ? 1.0f : offOpacity));
         g.strokePath (ring, juce::PathStrokeType (strokeThickness));
 
@@ -186,10 +188,11 @@ void TolmLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
     g.drawRoundedRectangle (area, 7.0f, 1.1f);
 }
 
-void TolmLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                         bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                         const juce::String& text, const juce::String& shortcutKeyText,
-                                         const juce::Drawable* icon, const juce::Colour*)
+void TolmLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                         bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                         bool hasSubMenu, const juce::String& text,
+                                         const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                         const juce::Colour*)
 {
     if (isSeparator)
     {
@@ -226,7 +229,8 @@ void TolmLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
 
     if (icon != nullptr)
     {
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+        icon->drawWithin (g, iconArea,
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
                           1.0f);
         r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
     }
@@ -234,7 +238,8 @@ void TolmLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     {
         const auto tick = getTickShape (1.0f);
         g.setColour (inkColour);
-        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5.0f, 0.0f), true));
+        g.fillPath (
+            tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5.0f, 0.0f), true));
     }
 
     g.setColour (colour);
@@ -264,16 +269,16 @@ void TolmLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
 }
 
 //==============================================================================
-void TolmLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                        float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
-                                        juce::Slider&)
+void TolmLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                        float sliderPos, float minSliderPos, float maxSliderPos,
+                                        juce::Slider::SliderStyle, juce::Slider&)
 {
     if (sliderKind != 50)
         return;
 
-    const auto outlines = ShapeBuilders::faderOutlines (static_cast<float> (x), static_cast<float> (y),
-                                                        static_cast<float> (width), static_cast<float> (height),
-                                                        sliderPos, minSliderPos, maxSliderPos, faderSketch);
+    const auto outlines = ShapeBuilders::faderOutlines (
+        static_cast<float> (x), static_cast<float> (y), static_cast<float> (width),
+        static_cast<float> (height), sliderPos, minSliderPos, maxSliderPos, faderSketch);
     const auto lower = outlines.lower.createPathWithRoundedCorners (3.0f);
     const auto upper = outlines.upper.createPathWithRoundedCorners (3.0f);
 
@@ -281,7 +286,8 @@ void TolmLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     g.fillPath (lower);
     g.fillPath (upper);
 
-    const juce::Colour level = faderIndex == 1   ? oxbloodColour.brighter (0.3f).withMultipliedSaturation (1.25f)
+    const juce::Colour level = faderIndex == 1
+                                   ? oxbloodColour.brighter (0.3f).withMultipliedSaturation (1.25f)
                                : faderIndex == 2 ? withOpacity (strawColour, 0x9c)
                                                  : withOpacity (slateColour, 0xcc);
     g.setColour (level);

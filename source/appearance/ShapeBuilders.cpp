@@ -52,9 +52,9 @@ juce::Path wobblyEllipse (int pointCount, const juce::Array<int>& sequence, bool
 
         // The tangent of the circle about the centre through the point, in the direction of
         // travel (clockwise on screen).
-        const juce::Point<float> tangent =
-            distance > 0.0f ? juce::Point<float> (-fromCentre.y, fromCentre.x) / distance
-                            : juce::Point<float> (std::cos (angle), std::sin (angle));
+        const juce::Point<float> tangent = distance > 0.0f
+                                               ? juce::Point<float> (-fromCentre.y, fromCentre.x) / distance
+                                               : juce::Point<float> (std::cos (angle), std::sin (angle));
 
         points[static_cast<size_t> (i)] = point;
         tangents[static_cast<size_t> (i)] = tangent * handle;
@@ -288,7 +288,7 @@ juce::Path polygonThrough (const std::vector<juce::Point<float>>& points)
 {
     auto path = polylineThrough (points);
 
-    if (! points.empty())
+    if (!points.empty())
         path.closeSubPath();
 
     return path;

@@ -82,8 +82,9 @@ struct Knob
 /** Full-strength ink: what the value strokes leave where they are thick enough to cover pixels. */
 bool isFullInk (juce::Colour pixel, juce::Colour ink)
 {
-    return pixel.getAlpha() == 255 && std::abs (pixel.getRed() - ink.getRed()) <= 2
-           && std::abs (pixel.getGreen() - ink.getGreen()) <= 2 && std::abs (pixel.getBlue() - ink.getBlue()) <= 2;
+    return pixel.getAlpha() == 255 && std::abs (pixel.getRed() - ink.getRed()) <= 2 &&
+           std::abs (pixel.getGreen() - ink.getGreen()) <= 2 &&
+           std::abs (pixel.getBlue() - ink.getBlue()) <= 2;
 }
 
 float brightness (juce::Colour pixel)
@@ -118,7 +119,8 @@ TEST (KnobDrawing, InputKnobAtItsCentreDrawsNoArcAndPointsStraightUp)
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
             {
-                const float distance = juce::Point<float> (x + 0.5f - centre, y + 0.5f - centre).getDistanceFromOrigin();
+                const float distance =
+                    juce::Point<float> (x + 0.5f - centre, y + 0.5f - centre).getDistanceFromOrigin();
 
                 if (distance < 0.25f * size || std::abs (x + 0.5f - centre) < 4.0f)
                     continue; // the hub and the pointer
@@ -134,10 +136,13 @@ TEST (KnobDrawing, InputKnobAtItsCentreDrawsNoArcAndPointsStraightUp)
         {
             // The pointer runs up the middle column between the hub and the inner ring, and
             // nothing is drawn beside it there.
-            for (int y = juce::roundToInt (centre - 0.22f * size); y < juce::roundToInt (centre - 0.13f * size); ++y)
+            for (int y = juce::roundToInt (centre - 0.22f * size);
+                 y < juce::roundToInt (centre - 0.13f * size); ++y)
             {
-                const float onPointer = juce::jmax (brightness (image.getPixelAt (59, y)), brightness (image.getPixelAt (60, y)));
-                const float beside = juce::jmax (brightness (image.getPixelAt (48, y)), brightness (image.getPixelAt (72, y)));
+                const float onPointer =
+                    juce::jmax (brightness (image.getPixelAt (59, y)), brightness (image.getPixelAt (60, y)));
+                const float beside =
+                    juce::jmax (brightness (image.getPixelAt (48, y)), brightness (image.getPixelAt (72, y)));
                 EXPECT_GT (onPointer, 0.25f) << "row " << y;
                 EXPECT_LT (beside, 0.15f) << "row " << y;
             }
@@ -233,8 +238,8 @@ TEST (FaderDrawing, SketchPointsMoveFromTheUpperToTheLowerOutlineAsTheFaderRises
         int count = 0;
 
         for (juce::Path::Iterator i (path); i.next();)
-            count += (i.elementType == juce::Path::Iterator::startNewSubPath
-                      || i.elementType == juce::Path::Iterator::lineTo)
+            count += (i.elementType == juce::Path::Iterator::startNewSubPath ||
+                      i.elementType == juce::Path::Iterator::lineTo)
                          ? 1
                          : 0;
 
@@ -268,8 +273,9 @@ TEST (ButtonDrawing, StatesShowAsTheirOpacities)
     previous.setLookAndFeel (&lookAndFeel);
     previous.setBounds (0, 0, 48, 48);
 
-    const std::pair<juce::Button::ButtonState, int> fills[] = {
-        {juce::Button::buttonNormal, 0x26}, {juce::Button::buttonOver, 0x4c}, {juce::Button::buttonDown, 0x66}};
+    const std::pair<juce::Button::ButtonState, int> fills[] = {{juce::Button::buttonNormal, 0x26},
+                                                               {juce::Button::buttonOver, 0x4c},
+                                                               {juce::Button::buttonDown, 0x66}};
 
     for (const auto& [state, alpha] : fills)
     {
@@ -316,8 +322,8 @@ TEST (MenuDrawing, SeparatorsAndInactiveItemsAndTheValueBubble)
     {
         juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
         juce::Graphics g (image);
-        lookAndFeel.drawPopupMenuItem (g, area, separator, active, highlighted, false, false, "Hall", {}, nullptr,
-                                       nullptr);
+        lookAndFeel.drawPopupMenuItem (g, area, separator, active, highlighted, false, false, "Hall", {},
+                                       nullptr, nullptr);
         return image;
     };
 

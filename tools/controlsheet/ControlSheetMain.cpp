@@ -19,15 +19,16 @@ const juce::Colour captionColour{0xffaba9a8};
 constexpr int knobKinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 constexpr double sheetValues[] = {0.0, 0.25, 0.5, 0.75, 1.0};
 
-juce::String argumentAfter (const juce::StringArray& arguments, const juce::String& name, const juce::String& fallback)
+juce::String argumentAfter (const juce::StringArray& arguments, const juce::String& name,
+                            const juce::String& fallback)
 {
     const int index = arguments.indexOf (name);
     return index >= 0 && index + 1 < arguments.size() ? arguments[index + 1] : fallback;
 }
 
 /** A knob of the given design at a proportion of its range, drawn as the editor would. */
-void drawKnob (juce::Graphics& g, TolmLookAndFeel& lookAndFeel, juce::Slider& slider, int kind, double proportion,
-               juce::Rectangle<int> area)
+void drawKnob (juce::Graphics& g, TolmLookAndFeel& lookAndFeel, juce::Slider& slider, int kind,
+               double proportion, juce::Rectangle<int> area)
 {
     lookAndFeel.sliderKind = kind;
     slider.setValue (proportion, juce::dontSendNotification);
@@ -55,7 +56,7 @@ int writeSheet (const juce::File& file, int knobSize, const juce::Array<int>& on
 
     for (auto kind : knobKinds)
     {
-        if (! onlyKinds.isEmpty() && ! onlyKinds.contains (kind))
+        if (!onlyKinds.isEmpty() && !onlyKinds.contains (kind))
             continue;
 
         rows.add ({kind, 1});
@@ -75,7 +76,8 @@ int writeSheet (const juce::File& file, int knobSize, const juce::Array<int>& on
     g.fillAll (sheetColour);
     g.setColour (captionColour);
     g.setFont (14.0f);
-    g.drawText ("Knob designs at 0, 0.25, 0.5, 0.75 and 1", 20, 10, width - 40, 30, juce::Justification::centredLeft);
+    g.drawText ("Knob designs at 0, 0.25, 0.5, 0.75 and 1", 20, 10, width - 40, 30,
+                juce::Justification::centredLeft);
 
     for (int row = 0; row < rows.size(); ++row)
     {
@@ -87,12 +89,14 @@ int writeSheet (const juce::File& file, int knobSize, const juce::Array<int>& on
 
         g.setColour (captionColour);
         g.setFont (13.0f);
-        g.drawText ("kind " + juce::String (r.kind) + (r.kind == 4 ? " ring " + juce::String (r.ringVariant) : ""),
+        g.drawText ("kind " + juce::String (r.kind) +
+                        (r.kind == 4 ? " ring " + juce::String (r.ringVariant) : ""),
                     x0, y0, captionWidth - 6, cell, juce::Justification::centredLeft);
 
         for (int c = 0; c < columns; ++c)
-            drawKnob (g, lookAndFeel, slider, r.kind, sheetValues[c],
-                      {x0 + captionWidth + c * cell, y0 + 8, knobSize, r.kind == 21 ? knobSize / 2 : knobSize});
+            drawKnob (
+                g, lookAndFeel, slider, r.kind, sheetValues[c],
+                {x0 + captionWidth + c * cell, y0 + 8, knobSize, r.kind == 21 ? knobSize / 2 : knobSize});
     }
 
     lookAndFeel.ringVariant = 1;
@@ -100,8 +104,8 @@ int writeSheet (const juce::File& file, int knobSize, const juce::Array<int>& on
     // The three faders at bottom, middle and top.
     int y = 60 + rowsPerColumn * cell;
     g.setColour (captionColour);
-    g.drawText ("Faders 1-3 at 0, 0.5, 1; text buttons idle, hovered, pressed; toggles off, hovered, on", 20, y - 10,
-                width - 40, 24, juce::Justification::centredLeft);
+    g.drawText ("Faders 1-3 at 0, 0.5, 1; text buttons idle, hovered, pressed; toggles off, hovered, on", 20,
+                y - 10, width - 40, 24, juce::Justification::centredLeft);
     y += 20;
 
     {
@@ -192,7 +196,7 @@ int writeSheet (const juce::File& file, int knobSize, const juce::Array<int>& on
     file.deleteFile();
     juce::FileOutputStream stream (file);
 
-    if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+    if (!stream.openedOk() || !juce::PNGImageFormat().writeImageToStream (image, stream))
     {
         std::cerr << "tolm-control-sheet: cannot write " << file.getFullPathName() << "\n";
         return 1;
