@@ -58,6 +58,11 @@ struct SoakCase
     double sampleRate;
 };
 
+void PrintTo (const SoakCase& c, std::ostream* os)
+{
+    *os << "mode " << c.modeIndex << " at " << c.sampleRate << " Hz";
+}
+
 class EngineRunaway : public ::testing::TestWithParam<SoakCase>
 {
 };
@@ -163,6 +168,11 @@ struct ToneCase
     int modeIndex;
     double sampleRate;
 };
+
+void PrintTo (const ToneCase& c, std::ostream* os)
+{
+    *os << "mode " << c.modeIndex << " at " << c.sampleRate << " Hz";
+}
 
 class EngineToneRunaway : public ::testing::TestWithParam<ToneCase>
 {

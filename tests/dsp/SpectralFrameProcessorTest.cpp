@@ -112,6 +112,11 @@ struct FrameSizeCase
     int hop;
 };
 
+void PrintTo (const FrameSizeCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz: frame " << c.frameSize << ", hop " << c.hop;
+}
+
 class SpectralFrameSizes : public ::testing::TestWithParam<FrameSizeCase>
 {
 };
@@ -217,6 +222,11 @@ struct SkipCase
 {
     int start, length;
 };
+
+void PrintTo (const SkipCase& c, std::ostream* os)
+{
+    *os << c.length << " samples from " << c.start;
+}
 
 class SpectralSkip : public ::testing::TestWithParam<SkipCase>
 {

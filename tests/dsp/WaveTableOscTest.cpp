@@ -117,6 +117,11 @@ struct WalkCase
     double seconds;
 };
 
+void PrintTo (const WalkCase& c, std::ostream* os)
+{
+    *os << c.seconds << " s at " << c.sampleRate << " Hz";
+}
+
 class RandomWalk : public ::testing::TestWithParam<WalkCase>
 {
 };
