@@ -640,7 +640,11 @@ void RiftTank::updateTrebleMatch() noexcept
             const auto ms = c == 0 ? leftMs[s] : leftMs[s] + spread * spreadMs[s];
             atReference[s] = s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, TrebleLossMatch::referenceRate);
             atRate[s] = s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, sampleRate);
-            coefficients[s] = allPassCoefficient;
+
+            // Measured on this loop's tail: it hears each all-pass's whole mean loss, not the
+            // smaller share the other tanks' tails hear; with that share its 8 kHz octave rang up
+            // to a quarter longer above 48 kHz.
+            coefficients[s] = 0.0f;
         }
 
         treble[c].match (atReference.data(), atRate.data(), coefficients.data(), numStages, sampleRate);
