@@ -41,46 +41,55 @@ juce::Image rescaled (const juce::Image& image, int width, int height,
 /** How each mode rescales its shade to the area: their edges were drawn for these. */
 juce::Graphics::ResamplingQuality shadeQualityFor (int mode);
 
-/** Whether a mask pixel is lit: brighter than half. */
-inline bool isLit (const juce::Image::BitmapData& mask, int x, int y)
+namespace detail
 {
-    return brightnessAt (mask, x, y) > 0.5f;
+// Whether a mask pixel is lit (brighter than half: its largest un-premultiplied channel is 128 or
+// more), one reader per pixel format, so the pass decides the format once and not per pixel.
+inline bool isLit (const juce::PixelRGB& p) noexcept
+{
+    return juce::jmax (p.getRed(), p.getGreen(), p.getBlue()) >= 128;
 }
 
-/**
-    One pass over the picture. Pixels whose shade is pure white never change with the level, so
-    they are written only when forced; every other pixel is lit from the mask and then flipped or
-    darkened by the mode's level rule. The level is read afresh for each pixel, as the audio thread
-    keeps publishing it while the pass runs.
-*/
-template <typename LevelSource>
-void runPass (juce::Image& picture, const juce::Image& mask, const float* shadeMap, int mode,
-              LevelSource&& currentLevel, bool visualizerOn, bool forceFullRedraw)
+inline bool isLit (const juce::PixelAlpha& p) noexcept
 {
-    const auto width = juce::jmin (mask.getWidth(), picture.getWidth(), nativeWidth);
-    const auto height = juce::jmin (mask.getHeight(), picture.getHeight(), nativeHeight);
+    return p.getAlpha() >= 128;
+}
 
-    if (width <= 0 || height <= 0 || shadeMap == nullptr)
-        return;
+inline bool isLit (const juce::PixelARGB& p) noexcept
+{
+    const int alpha = p.getAlpha();
 
-    const juce::Image::BitmapData maskData (mask, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+    if (alpha == 0)
+        return false;
+
+    const int brightest = juce::jmax (p.getRed(), p.getGreen(), p.getBlue());
+    return (alpha == 255 ? brightest : juce::jmin (255, brightest * 255 / alpha)) >= 128;
+}
+
+template <typename MaskPixel, typename LevelSource>
+void runPassOver (juce::Image::BitmapData& pixels, const juce::Image::BitmapData& maskData, int width,
+                  int height, const float* shadeMap, int mode, LevelSource& currentLevel, bool visualizerOn,
+                  bool forceFullRedraw)
+{
     const juce::PixelARGB lit (0xff, 0xa1, 0x9d, 0x9d);
     const juce::PixelARGB unlit (0, 0, 0, 0);
 
-    for (int x = 0; x < width; ++x)
+    // Row by row, so both pictures are read and written in memory order; the order in which the
+    // pixels are visited does not change what each one becomes.
+    for (int y = 0; y < height; ++y)
     {
-        const auto* column = shadeMap + x * nativeHeight;
+        const auto* maskRow = maskData.getLinePointer (y);
+        auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
 
-        for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
         {
-            const auto threshold = column[y];
+            const auto threshold = shadeMap[x * nativeHeight + y];
             const auto changes = threshold != 1.0f;
 
             if (!(changes || forceFullRedraw))
                 continue;
 
-            auto on = isLit (maskData, x, y);
+            auto on = isLit (*reinterpret_cast<const MaskPixel*> (maskRow + x * maskData.pixelStride));
 
             if (changes)
             {
@@ -105,8 +114,48 @@ void runPass (juce::Image& picture, const juce::Image& mask, const float* shadeM
                 }
             }
 
-            *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y)) = on ? lit : unlit;
+            row[x] = on ? lit : unlit;
         }
+    }
+}
+} // namespace detail
+
+/**
+    One pass over the picture. Pixels whose shade is pure white never change with the level, so
+    they are written only when forced; every other pixel is lit from the mask and then flipped or
+    darkened by the mode's level rule. The level is read afresh for each pixel, as the audio thread
+    keeps publishing it while the pass runs.
+*/
+template <typename LevelSource>
+void runPass (juce::Image& picture, const juce::Image& mask, const float* shadeMap, int mode,
+              LevelSource&& currentLevel, bool visualizerOn, bool forceFullRedraw)
+{
+    const auto width = juce::jmin (mask.getWidth(), picture.getWidth(), nativeWidth);
+    const auto height = juce::jmin (mask.getHeight(), picture.getHeight(), nativeHeight);
+
+    if (width <= 0 || height <= 0 || shadeMap == nullptr || picture.getFormat() != juce::Image::ARGB)
+        return;
+
+    const juce::Image::BitmapData maskData (mask, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readWrite);
+
+    switch (mask.getFormat())
+    {
+    case juce::Image::RGB:
+        detail::runPassOver<juce::PixelRGB> (pixels, maskData, width, height, shadeMap, mode, currentLevel,
+                                             visualizerOn, forceFullRedraw);
+        break;
+    case juce::Image::ARGB:
+        detail::runPassOver<juce::PixelARGB> (pixels, maskData, width, height, shadeMap, mode, currentLevel,
+                                              visualizerOn, forceFullRedraw);
+        break;
+    case juce::Image::SingleChannel:
+        detail::runPassOver<juce::PixelAlpha> (pixels, maskData, width, height, shadeMap, mode, currentLevel,
+                                               visualizerOn, forceFullRedraw);
+        break;
+    case juce::Image::UnknownFormat:
+    default:
+        break;
     }
 }
 
