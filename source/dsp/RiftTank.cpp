@@ -630,6 +630,8 @@ void RiftTank::updateTrebleMatch() noexcept
     static constexpr std::array<float, numStages> spreadMs{8.6f, -7.4f, 10.2f};
 
     // Each loop: the modulated all-pass, whose fraction sweeps the range, and two plain-read ones.
+    constexpr double heardAtReference = 1.1;
+
     for (std::size_t c = 0; c < 2; ++c)
     {
         std::array<double, numStages> atReference{}, atRate{};
@@ -638,12 +640,14 @@ void RiftTank::updateTrebleMatch() noexcept
         for (std::size_t s = 0; s < numStages; ++s)
         {
             const auto ms = c == 0 ? leftMs[s] : leftMs[s] + spread * spreadMs[s];
-            atReference[s] = s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, TrebleLossMatch::referenceRate);
+            const auto reference = TrebleLossMatch::referenceRate;
+            atReference[s] = heardAtReference * (s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, reference));
             atRate[s] = s == 0 ? 1.0 / 6.0 : TrebleLossMatch::fractionProduct (ms, sampleRate);
 
-            // Measured on this loop's tail: it hears each all-pass's whole mean loss, not the
-            // smaller share the other tanks' tails hear; with that share its 8 kHz octave rang up
-            // to a quarter longer above 48 kHz.
+            // Measured on this loop's tails across rates: at 48 kHz they lose each all-pass's
+            // whole mean interpolation loss and about a tenth more, not the smaller share the
+            // other tanks' tails hear; with that share the 8 kHz octave rang up to a quarter
+            // longer above 48 kHz.
             coefficients[s] = 0.0f;
         }
 

@@ -222,17 +222,11 @@ TEST (EngineDecayAcrossRates, EveryModeDecaysAsAt48kHz)
 
                 // 44.1 kHz sounds exactly as it was voiced (renders there stay bit for bit); its
                 // interpolation loses a little more treble than at 48 kHz, so it is held to 20 %.
-                // Still open: at reverbTime 0.75 the Rift's 8 kHz octave rings up to 11 % longer
-                // at 96 to 192 kHz.
                 const char* const bands[] = { "broadband", "1 kHz", "8 kHz" };
 
                 for (int band = 0; band < 3; ++band)
                 {
-                    auto tolerance = rate < 48000.0 ? 0.2 : 0.1;
-
-                    if (modeIndex == 2 && band == 2)
-                        tolerance = 0.15;
-
+                    const auto tolerance = rate < 48000.0 ? 0.2 : 0.1;
                     EXPECT_NEAR (pairs[band][0] / pairs[band][1], 1.0, tolerance)
                         << modeNames[modeIndex] << " at reverbTime " << time << ", " << rate << " Hz, " << bands[band];
                 }
