@@ -52,6 +52,12 @@ struct SliderCase
     int mode;
 };
 
+// Printed by value, so the test names are the same on every build.
+void PrintTo (const SliderCase& c, std::ostream* os)
+{
+    *os << c.id << " in mode " << c.mode;
+}
+
 const SliderCase sliderCases[] = {
     {"reverbTime", 0},      {"dryWet", 0},       {"verbWidth", 0},   {"dryPan", 0},      {"wetPan", 0},
     {"highTone", 0},        {"lowTone", 0},      {"input", 0},       {"output", 0},      {"duckRatio", 0},
@@ -168,6 +174,11 @@ struct ChoiceCase
     const char* id;
     int choice;
 };
+
+void PrintTo (const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.id << " " << c.choice;
+}
 
 const ChoiceCase choiceCases[] = {
     {"mode", 0},      {"mode", 1},    {"mode", 2},    {"driveMode", 0}, {"driveMode", 1},

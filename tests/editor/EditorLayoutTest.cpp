@@ -148,6 +148,12 @@ struct WindowSize
     const char* background;
 };
 
+// Printed by value, so the test names are the same on every build.
+void PrintTo (const WindowSize& s, std::ostream* os)
+{
+    *os << "uiSize " << s.uiSize << ": " << s.width << " x " << s.height;
+}
+
 const WindowSize windowSizes[] = {
     {0, 900, 550, 0, "large"},  {1, 792, 484, 1, "small"}, {2, 954, 583, 2, "medium"},
     {3, 1080, 660, 3, "large"}, {4, 900, 550, 0, "large"}, {5, 900, 550, 0, "large"},
@@ -244,6 +250,12 @@ struct LayoutCase
     WindowSize size;
     int mode;
 };
+
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    PrintTo (c.size, os);
+    *os << ", mode " << c.mode;
+}
 
 class Layout : public EditorFixture, public ::testing::WithParamInterface<LayoutCase>
 {
