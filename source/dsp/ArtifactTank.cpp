@@ -15,6 +15,9 @@ constexpr float depthRampSeconds = 0.1f;
 constexpr double toneQ = 0.707;
 constexpr float twoToMinus30 = 1.0f / 1073741824.0f;
 
+// The noise's steps per second, at every sample rate: the rate it was voiced at.
+constexpr double noiseClockRate = 48000.0;
+
 // Sets the noise's overall share of the loop gain; voiced by ear, kept bit for bit.
 constexpr float noiseScale = 0.024999999f;
 constexpr float ownNoiseWeight = 0.66f;
@@ -76,9 +79,15 @@ void ArtifactTank::prepare (double newSampleRate)
 
     modDepth.reset (static_cast<int> (std::floor (static_cast<double> (depthRampSeconds) * sampleRate)));
 
-    for (auto* filters : {&lowShelf, &highToneFilter, &noiseFilter})
+    for (auto* filters : {&lowShelf, &highToneFilter})
         for (auto& filter : *filters)
             filter.prepare (sampleRate);
+
+    // The noise's filter runs on the noise's own clock.
+    for (auto& filter : noiseFilter)
+        filter.prepare (noiseClockRate);
+
+    noiseClockStep = noiseClockRate / sampleRate;
 
     for (auto& oscillator : osc)
         oscillator.prepare (sampleRate);
@@ -266,13 +275,35 @@ template <int channel> float ArtifactTank::tone (float y) noexcept
 
 void ArtifactTank::makeNoise() noexcept
 {
+    // The loop gain swings so far that one burst's decay depends on the path the noise happens to
+    // take. Drawn per sample, that path would be another at every rate; stepped on a fixed clock
+    // and read in between, it is the same path in time, and a burst decays alike at every rate.
+    // At the clock's own rate every sample takes one step and reads it as it stands.
+    noiseStepAhead -= noiseClockStep;
+
+    while (noiseStepAhead < 0.0)
+    {
+        takeNoiseStep();
+        noiseStepAhead += 1.0;
+    }
+
+    const auto behind = static_cast<float> (noiseStepAhead);
+
+    for (std::size_t k = 0; k < 2; ++k)
+        noiseValue[k] = latestNoiseStep[k] - (latestNoiseStep[k] - previousNoiseStep[k]) * behind;
+}
+
+void ArtifactTank::takeNoiseStep() noexcept
+{
     // A leaky integrator of white noise wanders slowly; the higher the leak control, the
     // longer it strays before returning to zero.
+    previousNoiseStep = latestNoiseStep;
+
     for (std::size_t k = 0; k < 2; ++k)
     {
-        const auto n = (static_cast<float> (random.next()) * twoToMinus30 - 1.0f) * noiseStepScale + noiseState[k];
+        const auto n = (static_cast<float> (random.next()) * twoToMinus30 - 1.0f) + noiseState[k];
         noiseState[k] = static_cast<float> (static_cast<double> (n) * noiseLeak);
-        noiseValue[k] = static_cast<float> (noiseFilter[k].processSample (n));
+        latestNoiseStep[k] = static_cast<float> (noiseFilter[k].processSample (n));
     }
 }
 
@@ -305,16 +336,6 @@ void ArtifactTank::setNoiseLeak (float control) noexcept
 {
     noiseLeakControl = control;
     noiseLeak = static_cast<double> (control) * 0.0019 + 0.008 + 0.99;
-    noiseStepScale = 1.0f;
-
-    if (sampleRate > TrebleLossMatch::referenceRate)
-    {
-        // The leak per sample that gives the 48 kHz leak per 48 kHz sample, and the step that
-        // then gives the integrator the same variance: s^2 / (1 - leak^2) stays as it is.
-        const auto atReference = noiseLeak;
-        noiseLeak = std::pow (atReference, TrebleLossMatch::referenceRate / sampleRate);
-        noiseStepScale = static_cast<float> (std::sqrt ((1.0 - noiseLeak * noiseLeak) / (1.0 - atReference * atReference)));
-    }
 }
 
 void ArtifactTank::setWidth (float rawArtifactVol2) noexcept

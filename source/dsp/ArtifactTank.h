@@ -43,6 +43,7 @@ public:
         reset();
         feedback = {};
         noiseState = {};
+        clearNoiseClock();
         for (auto* filters : { &lowShelf, &highToneFilter, &noiseFilter })
             for (auto& filter : *filters)
                 filter.reset();
@@ -109,6 +110,7 @@ private:
     float stageDelayMs (int channel, int stage) const noexcept;
     void updateDelays() noexcept;
     void makeNoise() noexcept;
+    void takeNoiseStep() noexcept;
     void setNoiseLeak (float control) noexcept;
     void updateTrebleMatch() noexcept;
     void updateNoiseWeights (float widthTerm) noexcept;
@@ -144,13 +146,24 @@ private:
     double otherNoiseWeight = 1.0;
     double ownNoiseFactor = 0.0;
 
-    // What the noise integrator keeps of itself from one sample to the next, and the control it
-    // came from. Above 48 kHz the integrator keeps its 48 kHz time constant, and each sample's
-    // step shrinks so that the wandering keeps its 48 kHz size.
+    // What the noise integrator keeps of itself from one noise step to the next, and the control
+    // it came from.
     double noiseLeak = 0.0;
     float noiseLeakControl = 0.0f;
-    float noiseStepScale = 1.0f;
     double sampleRate = 44100.0;
+
+    // The noise takes its steps on a 48 kHz clock at every rate: how many steps a sample spans,
+    // how far the newest step lies ahead of the current sample, and the last two steps' values,
+    // between which the samples read.
+    double noiseClockStep = 1.0;
+    double noiseStepAhead = 0.0;
+    std::array<float, 2> previousNoiseStep{}, latestNoiseStep{};
+    void clearNoiseClock() noexcept
+    {
+        noiseStepAhead = 0.0;
+        previousNoiseStep = {};
+        latestNoiseStep = {};
+    }
 
     // Above 48 kHz, in each loop's feedback: the treble the loop loses at 48 kHz.
     std::array<TrebleLossMatch, 2> treble;

@@ -827,3 +827,104 @@ TEST (ArtifactTank, BlocksMatchSampleBySampleBitForBit)
         ASSERT_EQ (outR, expectedRight) << "block size " << blockSize;
     }
 }
+
+//==============================================================================
+namespace
+{
+/** The RT60 from the backward-integrated energy between -5 and -25 dB. */
+double rt60Of (const std::vector<double>& energyPerSample, double rate)
+{
+    std::vector<double> remaining (energyPerSample.size());
+    double sum = 0.0;
+
+    for (auto i = energyPerSample.size(); i-- > 0;)
+        remaining[i] = sum += energyPerSample[i];
+
+    const auto levelAt = [&] (std::size_t i) { return 10.0 * std::log10 (remaining[i] / remaining[0] + 1.0e-30); };
+    std::size_t start = 0;
+
+    while (start < remaining.size() && levelAt (start) > -5.0)
+        ++start;
+
+    auto end = start;
+
+    while (end < remaining.size() && levelAt (end) > -25.0)
+        ++end;
+
+    return end < remaining.size() ? 3.0 * static_cast<double> (end - start) / rate : 0.0;
+}
+
+/** Three noise bursts, each into a fresh tank after its own stretch of silence (so each meets
+    the gain noise somewhere else on its path), and the RT60 of their mean energy. */
+double meanBurstRt60 (const Settings& settings, double rate)
+{
+    const auto samples = [rate] (double seconds) { return static_cast<int> (std::lround (seconds * rate)); };
+    std::vector<double> energyPerSample (static_cast<std::size_t> (samples (4.0)));
+
+    for (const auto preRollSeconds : {0.25, 0.5, 0.75})
+    {
+        ArtifactTank tank;
+        setUp (tank, settings);
+        tank.prepare (rate);
+        TestNoise noise;
+
+        for (int n = 0; n < samples (preRollSeconds); ++n)
+            processStereo (tank, 0.0f, 0.0f);
+
+        for (int n = 0; n < samples (0.2); ++n)
+            processStereo (tank, noise.next (0.4f), noise.next (0.4f));
+
+        for (auto& e : energyPerSample)
+        {
+            const auto [left, right] = processStereo (tank, 0.0f, 0.0f);
+            e += static_cast<double> (left) * left + static_cast<double> (right) * right;
+        }
+    }
+
+    return rt60Of (energyPerSample, rate);
+}
+
+struct RateCase
+{
+    const char* name;
+    Settings settings;
+};
+
+void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
+
+Settings shaken (float artifactVol, float reverbTime, float artifactVol2, float oneMinusTension)
+{
+    Settings s;
+    s.feedbackBase = feedbackBaseFor (reverbTime);
+    s.artifactVol = artifactVol;
+    s.artifactVol2 = artifactVol2;
+    s.oneMinusTension = oneMinusTension;
+    return s;
+}
+} // namespace
+
+class ArtifactVolatilityAcrossRates : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P (ArtifactVolatilityAcrossRates, BurstsDecayAsAt48kHz)
+{
+    // The noise swings the loop gain so far that a burst's decay depends on where on the noise's
+    // path it falls; at every rate the same bursts must meet the same path.
+    const auto& settings = GetParam().settings;
+    const auto reference = meanBurstRt60 (settings, 48000.0);
+    ASSERT_GT (reference, 0.3);
+
+    for (const auto rate : {44100.0, 96000.0, 192000.0})
+    {
+        const auto measured = meanBurstRt60 (settings, rate);
+        EXPECT_NEAR (measured / reference, 1.0, 0.1) << rate << " Hz: " << measured << " s against " << reference
+                                                     << " s at 48 kHz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ArtifactVolatilityAcrossRates,
+                          ::testing::Values (RateCase{"short loop, shared noise", shaken (0.5f, 0.4f, 0.1f, 0.15f)},
+                                             RateCase{"short loop, wide noise", shaken (0.5f, 0.4f, 0.65f, 0.15f)},
+                                             RateCase{"medium loop", shaken (0.6f, 0.55f, 0.5f, 0.55f)},
+                                             RateCase{"full loop, most volatile", shaken (1.0f, 0.6f, 0.8f, 1.0f)}));
