@@ -503,3 +503,32 @@ TEST_F (EditorEvents, ModulationKnobCountersWrapAt170200And140)
     EXPECT_EQ (counters[1].wraps, juce::Array<int> ({201, 402}));
     EXPECT_EQ (counters[2].wraps, juce::Array<int> ({141, 282}));
 }
+
+TEST_F (EditorEvents, CentralDialDecorationFollowsTheReverberationWithinOneTick)
+{
+    struct Case
+    {
+        float reverbTime;
+        std::array<float, 4> shape;
+    };
+
+    const Case cases[] = {
+        {0.0f, {-7.0f, 3.0f, -0.06283185f, 0.009424778f}},
+        {0.5f, {0.0f, 7.0f, 0.0f, 0.03769911f}},
+        {1.0f, {7.0f, 3.0f, 0.06283185f, 0.009424778f}},
+    };
+
+    open();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reverbTime);
+        auto& reverbTime = parameter ("reverbTime");
+        reverbTime.setValueNotifyingHost (reverbTime.convertTo0to1 (c.reverbTime));
+        dispatchPendingMessages(); // the slider's attachment follows the parameter asynchronously
+        tick (*editor);
+
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR (editor->reverbTimeShape[i], c.shape[i], 1.0e-5f) << i;
+    }
+}
