@@ -14,6 +14,8 @@ import os
 import random
 import sys
 
+from raster import catmull_rom
+
 # colours of the artwork (drawn as they are; the drawing code may still recolour)
 GLYPH = "#cdc6ba"       # light warm grey: the dial glyphs
 ICON = "#cbcac8"        # light grey: drive, modulation, navigation, options and padlock icons
@@ -61,22 +63,7 @@ def with_holes(outline, holes):
 
 
 def catmull(points, steps=10, closed=False):
-    n = len(points)
-    out = []
-    rng = range(n) if closed else range(n - 1)
-    for i in rng:
-        p0 = points[(i - 1) % n] if closed else points[max(i - 1, 0)]
-        p1 = points[i]
-        p2 = points[(i + 1) % n]
-        p3 = points[(i + 2) % n] if closed else points[min(i + 2, n - 1)]
-        for s in range(steps):
-            t = s / steps
-            t2, t3 = t * t, t * t * t
-            out.append(tuple(0.5 * ((2 * p1[k]) + (-p0[k] + p2[k]) * t + (2 * p0[k] - 5 * p1[k] + 4 * p2[k] - p3[k]) * t2
-                                    + (-p0[k] + 3 * p1[k] - 3 * p2[k] + p3[k]) * t3) for k in range(2)))
-    if not closed:
-        out.append(points[-1])
-    return out
+    return catmull_rom(points, steps, closed)
 
 
 def _normals(c, closed):
