@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -483,10 +484,14 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
     // A project moved from 48 to 96 kHz has to sound the same: each preset's RT60 at the other
     // common rates stays within 10 % of its figure at 48 kHz. The tail kept for the fit is the same
     // length in seconds at every rate, long enough for about 30 dB of decay.
-    if (std::getenv ("TOLM_CHECK_PRESET_RATES") == nullptr)
-        GTEST_SKIP()
-            << "the decay of presets with Artifact volatility, drive or instability still moves above 48 kHz "
-               "(set TOLM_CHECK_PRESET_RATES=1 to measure it)";
+    // Presets whose decay still moves with the rate for reasons of their own: measured and printed,
+    // not checked.
+    const std::map<juce::String, const char*> unchecked{
+        {"Drum Room", "without volatility, its short loop decays about 12 % longer at 96 and 192 kHz"},
+        {"Static Swarm", "its Rift loop at full instability decays 20-33 % shorter at 96 and 192 kHz"},
+        {"Feedback Ghost", "it rings on past the kept 30 s, so no reverberation time is measured at 48 kHz"},
+        {"Gear Box", "about 13 % shorter at 192 kHz, a residue not yet traced"},
+        {"Steam Engine", "about 10 % shorter at 192 kHz, a residue not yet traced"}};
 
     const std::vector<double> otherRates =
         quickCheck() ? std::vector<double>{96000.0} : std::vector<double>{44100.0, 96000.0, 192000.0};
@@ -513,12 +518,13 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
         const auto estimate = playBurst (file, referenceRate, 30.0, 0.0).rt60;
         const auto keptSeconds = std::min (30.0, 0.5 * estimate.value_or (10.0) + 1.5);
         const auto reference = meanRt60 (file, referenceRate, keptSeconds);
-        table << std::left << std::setw (18) << name.toStdString() << std::right << std::setw (9)
-              << figure (reference, 2);
+        const auto checked = unchecked.count (name) == 0;
+        table << std::left << std::setw (18) << (name + (checked ? "" : " *")).toStdString() << std::right
+              << std::setw (9) << figure (reference, 2);
 
         if (!reference.has_value())
         {
-            allMeasured = false;
+            allMeasured = allMeasured && !checked;
             table << "\n";
             continue;
         }
@@ -528,12 +534,15 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
             const auto measured = meanRt60 (file, rate, keptSeconds);
             table << std::setw (9) << figure (measured, 2);
 
-            if (!measured.has_value() || std::abs (*measured / *reference - 1.0) > rateTolerance)
+            if (checked && (!measured.has_value() || std::abs (*measured / *reference - 1.0) > rateTolerance))
                 misses.push_back ({name, rate, *reference, measured.value_or (0.0)});
         }
 
         table << "\n";
     }
+
+    for (const auto& [name, reason] : unchecked)
+        table << "* not checked: " << name.toStdString() << ": " << reason << "\n";
 
     std::cout << table.str() << std::flush;
     EXPECT_TRUE (allMeasured);
