@@ -11,6 +11,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tolm_install_packages
 
+# Tests that need a screen start their own private X server; whatever display the caller's session
+# points at (possibly one that has gone away) must not reach the others.
+unset DISPLAY
+
 echo "== Release build and tests"
 tolm_configure -DTOLM_BUILD_TESTS=ON
 tolm_build
