@@ -52,6 +52,7 @@ struct Row
     Feature feature;
     double expectedChange; // the feature at "to" minus the feature at "from": at least this much
                            // when positive, at most this much when negative
+    double unchangedWithin = 0.0; // with no expected change: how far the feature may move at most
 };
 
 void PrintTo (const Row& row, std::ostream* os)
@@ -240,6 +241,8 @@ TEST_P (ParameterDirection, MovesItsFeatureTheKnownWay)
 
     if (row.expectedChange > 0.0)
         EXPECT_GE (to - from, row.expectedChange) << "from " << from << " to " << to;
+    else if (row.expectedChange == 0.0)
+        EXPECT_NEAR (to, from, row.unchangedWithin);
     else
         EXPECT_LE (to - from, row.expectedChange) << "from " << from << " to " << to;
 }
@@ -272,6 +275,13 @@ INSTANTIATE_TEST_SUITE_P (
         Row { "duckRel_longer_release_ducks_longer", duckRel, 40.0f, 2000.0f, { { dryWet, 100.0f }, { duckRatio, 1.0f } }, Stimulus::burst, Feature::duckedTailDb, -3.0 },
         Row { "drive_distorts_the_wet_signal", drive, 0.0f, 1.0f, { { dryWet, 100.0f }, { mod, 0.0f } }, Stimulus::tone, Feature::impurityDb, 10.0 },
         Row { "driveMix_blends_in_the_distortion", driveMix, 0.0f, 1.0f, { { dryWet, 100.0f }, { mod, 0.0f }, { drive, 1.0f } }, Stimulus::tone, Feature::impurityDb, 10.0 },
+        // Drive sets how hard the driven signal is pushed, driveMix how much of it is heard. "Press"
+        // at its lowest ratio still compresses and band-limits, so there the two come apart: the
+        // blend is heard at the lowest drive, the ratio not at all without the blend. At full
+        // "Shred" drive half of the clean signal still outweighs the clipped one.
+        Row { "driveMix_blends_in_the_band_limited_Press_at_the_lowest_drive", driveMix, 0.0f, 1.0f, { { dryWet, 100.0f }, { mod, 0.0f }, { driveMode, 1.0f }, { drive, 0.0f } }, Stimulus::burst, Feature::tiltDb, -3.0 },
+        Row { "drive_Press_ratio_unheard_without_its_mix", drive, 0.0f, 1.0f, { { dryWet, 100.0f }, { mod, 0.0f }, { driveMode, 1.0f }, { driveMix, 0.0f } }, Stimulus::burst, Feature::levelDb, 0.0, 0.1 },
+        Row { "driveMix_half_keeps_the_clean_signal_on_top_of_Shred", driveMix, 0.5f, 1.0f, { { dryWet, 100.0f }, { mod, 0.0f }, { drive, 1.0f } }, Stimulus::tone, Feature::impurityDb, 10.0 },
         Row { "driveMode_Shred_distorts_more_than_Press", driveMode, 1.0f, 0.0f, { { dryWet, 100.0f }, { mod, 0.0f }, { drive, 1.0f } }, Stimulus::tone, Feature::impurityDb, 10.0 },
         Row { "driveMode_Rend_distorts_more_than_Press", driveMode, 1.0f, 2.0f, { { dryWet, 100.0f }, { mod, 0.0f }, { drive, 1.0f } }, Stimulus::tone, Feature::impurityDb, 10.0 },
         Row { "driveSig_Wet_and_Dry_drives_the_dry_path", driveSig, 0.0f, 1.0f, { { dryWet, 0.0f }, { drive, 1.0f } }, Stimulus::tone, Feature::impurityDb, 10.0 },
