@@ -59,6 +59,9 @@ TABLES = [
     ("toggleRing", 50, -99, 89, "the hand-drawn rings of the mode toggles"),
     ("faderSketch", 100, -99, 99, "the 32 resampled points of the vertical faders"),
     ("buttonFrame", 100, -30, 28, "the sketched frames of the text buttons"),
+    ("sketchTableA", 100, -49, 49, "the window's pencil lines: the sides of the panel's sections"),
+    ("sketchTableB", 350, -30, 29, "the window's pencil lines: the arcs about the dial, the glow arcs"),
+    ("sketchTableC", 150, -99, 97, "the window's pencil lines: the dial well, the rivets, the ornaments"),
 ]
 
 MASK = 0xFFFFFFFF

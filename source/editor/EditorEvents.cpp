@@ -114,6 +114,7 @@ void TolmAudioProcessorEditor::timerCallback()
     if (reverbTime != lastReverbTime)
     {
         reverbTimeShape = Visualizer::reverbTimeShapeFor (reverbTime);
+        panelSketch.setDialShape (reverbTimeShape);
         lastReverbTime = reverbTime;
         repaintRegion (RepaintRegions::regionFor (RepaintRegions::centralDial, editorWidth, editorHeight));
     }
@@ -138,7 +139,7 @@ void TolmAudioProcessorEditor::timerCallback()
 
     for (int i = 0; i < 3; ++i)
     {
-        if (modeButtons[(size_t)i].isMouseOverOrDragging())
+        if (isHovered (modeButtons[(size_t)i]))
         {
             modeHovered = true;
             hoveredModeIndex = i;
@@ -152,7 +153,7 @@ void TolmAudioProcessorEditor::timerCallback()
 void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,
                                             RepaintRegions::Region region)
 {
-    if (slider.isMouseOverOrDragging())
+    if (isHovered (slider))
     {
         repaintRegion (RepaintRegions::regionFor (region, editorWidth, editorHeight));
         hovered = true;

@@ -171,6 +171,8 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
     forceFullRedraw = true;
 
     darkColour = juce::Colour (0xff100e0e).withMultipliedSaturation (3.2f).withAlpha ((juce::uint8)0x26);
+    tintColourA = juce::Colour (0xff9f9da8).withMultipliedSaturation (3.3f).darker (0.05f).withAlpha ((juce::uint8)0x26);
+    tintColourB = tintColourA.darker (0.7f).withAlpha ((juce::uint8)0x26).withMultipliedSaturation (1.2f);
 
     loadSvgPictures();
 
@@ -206,6 +208,7 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
     showLabels();
 
     reverbTimeShape = Visualizer::reverbTimeShapeFor ((float) reverbTimeSlider.getValue());
+    panelSketch.setDialShape (reverbTimeShape);
 
     startTimer (timerIntervalMs);
 }
@@ -623,14 +626,6 @@ void TolmAudioProcessorEditor::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
-void TolmAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (lookAndFeels[0].groundColour);
-
-    if (currentBackground.isValid())
-        g.drawImage (currentBackground, getLocalBounds().toFloat());
-}
-
 void TolmAudioProcessorEditor::resized()
 {
     const auto column = layoutColumn (editorWidth, editorHeight);
@@ -712,6 +707,7 @@ void TolmAudioProcessorEditor::resized()
     }
 
     rescaleVisualizer();
+    computePaintingGeometry();
 }
 
 int TolmAudioProcessorEditor::getControlParameterIndex (juce::Component& component)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KnobGestures.h"
+#include "PanelSketch.h"
 #include "RepaintRegions.h"
 #include "TolmLookAndFeel.h"
 #include "Visualizer.h"
@@ -137,9 +138,29 @@ public:
     bool modeHovered = false;
     int hoveredModeIndex = 0;
 
-    // The painting geometry and the pencil tables join the painting code, here.
+    /** A control shown as if the mouse were over it (the snapshot tool's hover), besides the one
+        the mouse is really over. */
+    juce::Component* hoverShownOn = nullptr;
+    bool isHovered (const juce::Component& control) const
+    {
+        return &control == hoverShownOn || control.isMouseOverOrDragging();
+    }
 
     std::array<float, 4> reverbTimeShape = Visualizer::initialReverbTimeShape;
+
+    // Painting colours.
+    const juce::Colour captionColour{0xff93908f};
+    const juce::Colour sketchColour{0xff4e4d52};
+    const juce::Colour plateColour{0xff18141b};
+    juce::Colour tintColourA, tintColourB;
+
+    /** The sketched panel for the current size, with its pencil tables; rebuilt by `resized` and
+        when the dial's shape moves, not on every paint. */
+    PanelSketch panelSketch;
+
+    // Where the soft shadows go: under the mix knob, and under the other knobs and mode buttons.
+    juce::Rectangle<int> mixShadowArea;
+    std::vector<juce::Rectangle<int>> shadowAreas;
     int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
 
     const juce::Colour litColour{0xffa19d9d};
@@ -189,6 +210,14 @@ private:
     void showOptionsMenu();
     void optionsMenuItemChosen (int result);
     void showSize (int newSize);
+
+    void computePaintingGeometry();
+    void showLabelTexts();
+    void paintCaptions (juce::Graphics&);
+    void paintOrnaments (juce::Graphics&);
+    void paintMakerPlate (juce::Graphics&);
+    juce::Font displayFont (float height) const;
+    std::pair<juce::Slider*, juce::Slider*> modeKnobs (int mode);
 
     void computeNativeShadeMaps();
     void rescaleVisualizer();

@@ -1,0 +1,383 @@
+// The window's own painting: everything that is not a control, in thirteen layers from the
+// background picture up to the maker's plate. The controls draw themselves over it.
+#include "TolmAudioProcessorEditor.h"
+
+namespace
+{
+/** Sets a label's text, font and colour, touching it only when one of them really changes:
+    a change repaints the label, and painting would otherwise never rest. */
+void showOnLabel (juce::Label& label, const juce::String& text, const juce::Font& font, juce::Colour colour)
+{
+    if (label.getText() != text)
+        label.setText (text, juce::dontSendNotification);
+
+    if (label.getFont() != font)
+        label.setFont (font);
+
+    if (label.findColour (juce::Label::textColourId) != colour)
+        label.setColour (juce::Label::textColourId, colour);
+}
+
+void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box)
+{
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+} // namespace
+
+std::pair<juce::Slider*, juce::Slider*> TolmAudioProcessorEditor::modeKnobs (int mode)
+{
+    switch (juce::jlimit (0, 2, mode))
+    {
+    case 0:
+        return {&artifactVolSlider, &artifactTensionSlider};
+    case 1:
+        return {&mirrorPurSlider, &mirrorGlistSlider};
+    default:
+        return {&riftAttuneSlider, &riftInstabSlider};
+    }
+}
+
+juce::Font TolmAudioProcessorEditor::displayFont (float height) const
+{
+    return juce::Font (displayTypeface).withHeight (height);
+}
+
+void TolmAudioProcessorEditor::computePaintingGeometry()
+{
+    panelSketch.build (PanelGeometry::forWindow (editorWidth, editorHeight), reverbTimeShape);
+    const auto& geometry = panelSketch.getGeometry();
+
+    mixShadowArea = dryWetSlider.getBounds();
+    shadowAreas.clear();
+
+    for (auto* control : std::initializer_list<juce::Component*>{
+             &verbWidthSlider, &dryPanSlider, &wetPanSlider, &lowToneSlider, &highToneSlider, &inputSlider,
+             &outputSlider, &duckRatioSlider, &duckRelSlider, &sparsitySlider, &preDelaySlider, &modeButtons[0],
+             &modeButtons[1], &modeButtons[2]})
+        shadowAreas.push_back (control->getBounds());
+
+    // The shown mode's two knobs sit in the same places whatever the mode.
+    const auto [knobA, knobB] = modeKnobs (processorRef.shownMode.load());
+
+    for (auto* control : std::initializer_list<juce::Component*>{knobA, knobB, &driveSlider, &modSlider})
+        shadowAreas.push_back (control->getBounds().reduced (geometry.largeKnobShadowInset));
+
+    for (auto* label : {&mixLabel, &sparsityLabel, &highToneLabel, &lowToneLabel, &verbWidthLabel, &preDelayLabel,
+                        &duckRatioLabel, &duckRelLabel, &deviceLabelA, &deviceLabelB, &modLabel, &driveLabel,
+                        &faderLabels[0], &faderLabels[1], &faderLabels[2]})
+    {
+        // The layout's label boxes are only as tall as their text: a border would clip the letters.
+        label->setBorderSize ({});
+        label->setJustificationType (juce::Justification::centred);
+        label->setInterceptsMouseClicks (false, false);
+    }
+}
+
+//==============================================================================
+void TolmAudioProcessorEditor::showLabelTexts()
+{
+    const auto& geometry = panelSketch.getGeometry();
+    const auto textColour = captionColour.brighter (0.6f);
+
+    showOnLabel (mixLabel, "MIx: " + juce::String (juce::roundToInt (dryWetSlider.getValue())) + "%",
+                 displayFont (0.7f * geometry.mixLabelHeight), textColour);
+
+    static const char* const deviceNamesA[] = {"VOlATILItY", "PuRiTy", "aTtunemENT"};
+    static const char* const deviceNamesB[] = {"tEnsiOn", "glISTER", "inSTaBILIty"};
+    const auto mode = (size_t)juce::jlimit (0, 2, processorRef.shownMode.load());
+    const auto [knobA, knobB] = modeKnobs ((int)mode);
+
+    struct KnobLabel
+    {
+        juce::Label& label;
+        juce::Slider& knob;
+        const char* name;
+        float height;
+    };
+
+    const KnobLabel knobLabels[]{
+        {sparsityLabel, sparsitySlider, "SPArsIty", geometry.sparsityLabelHeight},
+        {verbWidthLabel, verbWidthSlider, "widTh", geometry.verbWidthLabelHeight},
+        {lowToneLabel, lowToneSlider, "DarK", geometry.toneLabelHeight},
+        {highToneLabel, highToneSlider, "LighT", geometry.toneLabelHeight},
+        {duckRatioLabel, duckRatioSlider, "DUcKINg", geometry.duckLabelHeight},
+        {duckRelLabel, duckRelSlider, "REleASe", geometry.duckLabelHeight},
+        {preDelayLabel, preDelaySlider, "P.dElay", geometry.preDelayLabelHeight},
+        {driveLabel, driveSlider, "DrIve", geometry.knobLabelHeight},
+        {modLabel, modSlider, "MoDuLaTiOn", geometry.knobLabelHeight},
+        {deviceLabelA, *knobA, deviceNamesA[mode], geometry.knobLabelHeight},
+        {deviceLabelB, *knobB, deviceNamesB[mode], geometry.knobLabelHeight},
+    };
+
+    for (const auto& entry : knobLabels)
+    {
+        const auto text = isHovered (entry.knob) ? entry.knob.getTextFromValue (entry.knob.getValue())
+                                                             : juce::String (entry.name);
+        showOnLabel (entry.label, text, displayFont (entry.height), textColour);
+    }
+
+    std::array<juce::Slider*, 3> faders{&artifactVol2Slider, &mirrorPur2Slider, &riftAttune2Slider};
+
+    for (size_t i = 0; i < faders.size(); ++i)
+    {
+        auto& fader = *faders[i];
+        showOnLabel (faderLabels[i], isHovered (fader) ? fader.getTextFromValue (fader.getValue()) : "",
+                     displayFont (geometry.faderLabelHeight), textColour);
+    }
+}
+
+//==============================================================================
+void TolmAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    showLabelTexts();
+
+    const auto& sketch = panelSketch;
+    const auto& geometry = sketch.getGeometry();
+    const auto& outlines = sketch.outlines;
+
+    // 1. The background of this size; a window of a size we do not know stretches the large one.
+    if (currentBackground.isValid())
+    {
+        if (currentBackground.getBounds() == getLocalBounds())
+            g.drawImageAt (currentBackground, 0, 0);
+        else
+            g.drawImage (currentBackground, getLocalBounds().toFloat());
+    }
+
+    // 3. The visualizer picture inside its sketched frame.
+    {
+        const auto area = Visualizer::areaFor (editorWidth, editorHeight);
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (outlines[PanelGeometry::visualizerFrame]);
+        g.drawImageAt (visualizerImage, juce::roundToInt (area.getX()), juce::roundToInt (area.getY()));
+    }
+
+    // 4. Tints.
+    g.setColour (tintColourA);
+
+    for (auto section : {PanelGeometry::sparsitySection, PanelGeometry::mixSection, PanelGeometry::toneSection,
+                         PanelGeometry::widthSection})
+        g.fillPath (outlines[(size_t)section]);
+
+    g.setColour (tintColourB);
+
+    for (auto section : {PanelGeometry::gainSection, PanelGeometry::panSection, PanelGeometry::duckSection,
+                         PanelGeometry::preDelaySection})
+        g.fillPath (outlines[(size_t)section]);
+
+    // 5. Pencil lines.
+    const auto pencilColour = sketchColour.brighter (1.4f);
+    g.setColour (pencilColour);
+    g.fillPath (sketch.pencilStrokes);
+
+    // 6. The dial's well: two outlines, darker where they overlap.
+    g.setColour (juce::Colour (0xff272930).withMultipliedSaturation (1.28f));
+    g.fillPath (sketch.wellA);
+    g.fillPath (sketch.wellB);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (sketch.wellA);
+        g.setColour (juce::Colour (0xff120f17));
+        g.fillPath (sketch.wellB);
+    }
+    g.setColour (pencilColour);
+    g.fillPath (sketch.wellStrokes);
+
+    // 7. Soft shadows under the knobs and buttons.
+    const juce::Colour shadow (0x00120f17);
+    const auto shadowUnder = [&g, shadow] (juce::Rectangle<int> area, float grow, juce::uint8 alpha)
+    {
+        g.setColour (shadow.withAlpha (alpha));
+        g.fillEllipse (area.toFloat().expanded (grow));
+    };
+
+    const auto scale = geometry.scale;
+    const std::array<std::pair<float, juce::uint8>, 4> mixRims{{{10.0f, 0x1a}, {7.5f, 0x4c}, {5.0f, 0x99}, {2.5f, 0xff}}};
+    const std::array<std::pair<float, juce::uint8>, 4> rims{{{5.0f, 0x12}, {3.3f, 0x40}, {1.7f, 0x80}, {0.2f, 0xff}}};
+
+    for (const auto& [grow, alpha] : mixRims)
+        shadowUnder (mixShadowArea, grow * scale, alpha);
+
+    for (const auto& [grow, alpha] : rims)
+        for (const auto& area : shadowAreas)
+            shadowUnder (area, grow * scale, alpha);
+
+    // 8. Glow arcs, brighter the longer the reverberation.
+    const auto glowColour = sketchColour.brighter (0.9f);
+    const auto v = (float)reverbTimeSlider.getValue();
+
+    for (int arc = 0; arc < PanelSketch::numGlowArcs; ++arc)
+    {
+        const auto opacity = PanelSketch::glowOpacity (arc, v);
+
+        if (opacity > 0.0f)
+        {
+            g.setColour (glowColour.withAlpha (opacity));
+            g.fillPath (sketch.glowArcs[(size_t)arc]);
+        }
+    }
+
+    // 9. The title plaque fills the corner box.
+    if (titlePlaque.drawable != nullptr)
+        titlePlaque.drawable->drawWithin (g, geometry.titlePlaqueArea, juce::RectanglePlacement::stretchToFit, 1.0f);
+
+    // 10. Captions, the mode title and the fader caption.
+    paintCaptions (g);
+
+    // 11. Ornaments.
+    paintOrnaments (g);
+
+    // 12. Rivets.
+    g.setColour (plateColour);
+    g.fillPath (sketch.rivets);
+    g.setColour (sketchColour.brighter (1.1f));
+    g.strokePath (sketch.rivets, juce::PathStrokeType (0.74f * scale));
+
+    // 13. The maker's plate.
+    paintMakerPlate (g);
+}
+
+void TolmAudioProcessorEditor::paintCaptions (juce::Graphics& g)
+{
+    const auto& geometry = panelSketch.getGeometry();
+    g.setColour (captionColour.brighter (0.6f));
+
+    struct SmallKnobCaption
+    {
+        juce::Slider& knob;
+        bool hovered;
+        RepaintRegions::Region region;
+        std::vector<std::pair<const char*, juce::Rectangle<float>>> captions;
+    };
+
+    const SmallKnobCaption smallKnobs[]{
+        {inputSlider, inputHovered, RepaintRegions::inputHover, {{"In", geometry.inputCaption}}},
+        {outputSlider, outputHovered, RepaintRegions::outputHover, {{"OuT", geometry.outputCaption}}},
+        {dryPanSlider, dryPanHovered, RepaintRegions::dryPanHover,
+         {{"DRy", geometry.dryCaption}, {"PAn", geometry.dryPanCaption}}},
+        {wetPanSlider, wetPanHovered, RepaintRegions::wetPanHover,
+         {{"weT", geometry.wetCaption}, {"PAn", geometry.wetPanCaption}}},
+    };
+
+    for (const auto& knob : smallKnobs)
+    {
+        const auto captionHeight = knob.captions.front().second.getHeight();
+
+        if (knob.hovered)
+        {
+            // The value takes the place of the caption, larger, in the box the timer repaints.
+            const auto box = RepaintRegions::regionFor (knob.region, editorWidth, editorHeight);
+            g.setFont (displayFont (1.2f * captionHeight));
+            g.drawFittedText (knob.knob.getTextFromValue (knob.knob.getValue()), box, juce::Justification::centred, 1,
+                              0.6f);
+        }
+        else
+        {
+            g.setFont (displayFont (captionHeight));
+
+            for (const auto& [text, box] : knob.captions)
+                drawCentred (g, text, box);
+        }
+    }
+
+    // The mode title: one upright letter per box along an arc beside the mode buttons.
+    struct Title
+    {
+        const char* word;
+        float side, firstAngle, step;
+    };
+
+    static const Title titles[]{{"dEVICE", 11.87f, 0.7865f, 0.11169f},
+                                {"ARTIFaCT", 11.05f, 0.7616f, 0.08689f},
+                                {"MIRROr", 11.87f, 0.7865f, 0.11169f},
+                                {"RifT", 13.10f, 0.8311f, 0.15637f}};
+    const auto& title = titles[modeHovered ? 1 + juce::jlimit (0, 2, hoveredModeIndex) : 0];
+    const auto side = title.side * geometry.scale;
+    g.setFont (displayFont (side));
+    const juce::String word (title.word);
+
+    for (int i = 0; i < word.length(); ++i)
+    {
+        const auto centre = geometry.polar (title.firstAngle + title.step * (float)i, geometry.modeTitleRadius);
+        drawCentred (g, juce::String::charToString (word[i]),
+                     juce::Rectangle<float> (side, side).withCentre (centre));
+    }
+
+    // The fader caption runs down a column beside the shown mode's fader.
+    static const char* const faderWords[] = {"widTh", "FOCUS", "SHADE"};
+    const juce::String faderWord (faderWords[juce::jlimit (0, 2, processorRef.shownMode.load())]);
+    g.setFont (displayFont (geometry.firstFaderLetter.getHeight()));
+
+    for (int k = 0; k < faderWord.length(); ++k)
+        drawCentred (g, juce::String::charToString (faderWord[k]),
+                     geometry.firstFaderLetter.translated (0.0f, geometry.faderLetterStep * (float)k));
+}
+
+void TolmAudioProcessorEditor::paintOrnaments (juce::Graphics& g)
+{
+    const auto& geometry = panelSketch.getGeometry();
+    const auto panel = geometry.panel;
+    const auto h = (float)editorHeight;
+    const auto s = 0.15f * h;
+    const auto push = 0.008f * h;
+
+    const auto draw = [&g] (const SvgDocument& picture, juce::Rectangle<float> area,
+                            juce::RectanglePlacement placement, float opacity)
+    {
+        if (picture.drawable != nullptr)
+            picture.drawable->drawWithin (g, area, placement, opacity);
+    };
+
+    const auto stretch = juce::RectanglePlacement::stretchToFit;
+    const auto fit = juce::RectanglePlacement::centred;
+
+    draw (cornerBottomLeft, {panel.getX() - push, panel.getBottom() - s + push, s, s}, stretch, 1.0f);
+    draw (cornerTopLeft, {panel.getX() - push, panel.getY() - push, s, s}, stretch, 1.0f);
+    draw (cornerBottomRight,
+          juce::Rectangle<float> (0.03f * h, 0.95f * s)
+              .withPosition (panel.getRight() + push - 0.03f * h, panel.getBottom() + 0.003f * h - 0.95f * s),
+          stretch, 1.0f);
+    draw (cornerTopRight, {panel.getRight() - s + push, panel.getY() - push, s, s}, stretch, 1.0f);
+
+    // Vine pieces at corners of the layout, each sized by a reference box of its own.
+    struct Vine
+    {
+        const SvgDocument& picture;
+        juce::Point<float> corner, reference;
+        float left, top, width, height;
+        juce::RectanglePlacement placement;
+    };
+
+    const Vine vines[]{
+        {vineCross, {146.52f, 389.84f}, {152.40f, 163.39f}, -0.4f, -0.212f, 0.6f, 0.46f, stretch},
+        {vineSprig1, {88.21f, 160.16f}, {265.04f, 229.68f}, 0.0f, -0.02f, 0.21f, 0.212f, stretch},
+        {vineSprig2, {184.58f, 370.25f}, {265.04f, 146.16f}, -0.05f, -0.05f, 0.135f, 0.21f, fit},
+        {vineSprig3, {348.39f, 514.85f}, {265.04f, 146.16f}, -0.1f, -0.13f, 0.15f, 0.24f, fit},
+        {vineSprig4, {150.85f, 166.90f}, {190.83f, 146.16f}, -0.1f, -0.17f, 0.25f, 0.21f, fit},
+    };
+
+    for (const auto& vine : vines)
+    {
+        const auto corner = geometry.scaled (vine.corner.x, vine.corner.y);
+        const auto w = vine.reference.x * geometry.scale, hh = vine.reference.y * geometry.scale;
+        draw (vine.picture, {corner.x + vine.left * w, corner.y + vine.top * hh, vine.width * w, vine.height * hh},
+              vine.placement, 0.85f);
+    }
+}
+
+void TolmAudioProcessorEditor::paintMakerPlate (juce::Graphics& g)
+{
+    const auto plate = panelSketch.getGeometry().makerPlate;
+    const std::array<std::pair<float, juce::uint8>, 6> layers{
+        {{0.1f, 0x0d}, {0.078f, 0x26}, {0.05f, 0x47}, {0.035f, 0x73}, {0.02f, 0xa6}, {0.0f, 0xff}}};
+
+    for (const auto& [grow, alpha] : layers)
+    {
+        g.setColour (juce::Colour (0x00130f18).withAlpha (alpha));
+        g.fillRect (plate.expanded (grow * plate.getWidth()));
+    }
+
+    g.setColour (captionColour);
+    g.setFont (juce::Font (accentTypeface).withHeight (0.9f * plate.getHeight()));
+    g.drawFittedText ("orvale", plate.toNearestInt(), juce::Justification::centred, 1);
+}
