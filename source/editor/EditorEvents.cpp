@@ -84,7 +84,7 @@ void TolmAudioProcessorEditor::showSize (int newSize)
     editorHeight = sizeHeights[newSize - 1];
     currentBackground = backgroundFor (newSize);
     setSize (editorWidth, editorHeight);
-    repaint();
+    repaintWholeWindow();
 }
 
 //==============================================================================
@@ -97,7 +97,11 @@ void TolmAudioProcessorEditor::timerCallback()
             visualizerImage, currentMask, currentShadeMap, juce::jlimit (0, 2, processorRef.shownMode.load()),
             [&engine] { return engine.getWetLevel(); }, visOn, forceFullRedraw);
         forceFullRedraw = false;
-        repaintRegion (Visualizer::repaintRegionFor (editorWidth, editorHeight));
+
+        // The pass changes pixels inside the picture's frame only.
+        auto changed = visualizerFrameArea;
+        changed.clipTo (Visualizer::repaintRegionFor (editorWidth, editorHeight));
+        panelChanged (changed);
     }
 
     visualizerTick = (visualizerTick + 1) % 2;
@@ -107,7 +111,9 @@ void TolmAudioProcessorEditor::timerCallback()
     modStyle.animationPhaseA = (float)animationPhaseA;
     modStyle.animationPhaseB = (float)animationPhaseB;
     modStyle.animationPhaseC = (float)animationPhaseC;
-    repaintRegion (RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight));
+    // Only the knob moves: it draws itself again there, over the panel as it stands.
+    modSlider.repaint (RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight)
+                       - modSlider.getPosition());
 
     const auto reverbTime = (float)reverbTimeSlider.getValue();
 
@@ -124,7 +130,7 @@ void TolmAudioProcessorEditor::timerCallback()
         forceFullRedraw = true;
         showModeInVisualizer();
         resized();
-        repaint();
+        repaintWholeWindow();
     }
 
     followChoice ("driveMode", driveModeButtons, processorRef.shownDriveMode);
@@ -135,6 +141,8 @@ void TolmAudioProcessorEditor::timerCallback()
     followHover (dryPanSlider, dryPanHovered, RepaintRegions::dryPanHover);
     followHover (wetPanSlider, wetPanHovered, RepaintRegions::wetPanHover);
 
+    const auto wasHovered = modeHovered;
+    const auto previousIndex = hoveredModeIndex;
     modeHovered = false;
 
     for (int i = 0; i < 3; ++i)
@@ -147,7 +155,10 @@ void TolmAudioProcessorEditor::timerCallback()
         }
     }
 
-    repaintRegion (RepaintRegions::regionFor (RepaintRegions::modeButtons, editorWidth, editorHeight));
+    // The buttons redraw themselves as the mouse comes and goes; the title beside them changes
+    // only when the hovered mode does.
+    if (modeHovered != wasHovered || (modeHovered && hoveredModeIndex != previousIndex))
+        repaintRegion (RepaintRegions::regionFor (RepaintRegions::modeButtons, editorWidth, editorHeight));
 }
 
 void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,
@@ -167,10 +178,43 @@ void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,
 
 void TolmAudioProcessorEditor::repaintRegion (juce::Rectangle<int> region)
 {
-    const auto clipped = region.getIntersection (getLocalBounds());
+    panelChanged (juce::RectangleList<int> (region));
+}
 
-    if (!clipped.isEmpty())
-        repaint (clipped);
+void TolmAudioProcessorEditor::panelChanged (const juce::RectangleList<int>& areas)
+{
+    // What the panel shows there has changed: the panel is redrawn there, and so is every control
+    // over it, whose finished pixels hold the old panel.
+    auto clipped = areas;
+    clipped.clipTo (getLocalBounds());
+
+    if (clipped.isEmpty())
+        return;
+
+    stalePanel.add (clipped);
+
+    for (auto* child : getChildren())
+    {
+        if (auto* cache = child->getCachedComponentImage())
+        {
+            auto under = clipped;
+
+            if (under.clipTo (child->getBounds()))
+            {
+                under.offsetAll (-child->getPosition());
+
+                for (const auto& area : under)
+                    cache->invalidate (area);
+            }
+        }
+    }
+
+    repaint (clipped.getBounds());
+}
+
+void TolmAudioProcessorEditor::repaintWholeWindow()
+{
+    repaintRegion (getLocalBounds());
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 // background picture up to the maker's plate. The controls draw themselves over it.
 #include "TolmAudioProcessorEditor.h"
 
+#include "ControlImageCache.h"
+
 namespace
 {
 /** Sets a label's text, font and colour, touching it only when one of them really changes:
@@ -21,6 +23,60 @@ void showOnLabel (juce::Label& label, const juce::String& text, const juce::Font
 void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box)
 {
     g.drawText (text, box, juce::Justification::centred, false);
+}
+
+/** Horizontal bands of whole pixels that together hold every pixel a filled path can touch. */
+juce::RectangleList<int> bandsCovering (const juce::Path& path)
+{
+    constexpr int bandHeight = 4;
+    const auto bounds = path.getBounds().getSmallestIntegerContainer().expanded (1);
+    const auto numBands = juce::jmax (0, (bounds.getHeight() + bandHeight - 1) / bandHeight);
+    std::vector<float> lefts ((size_t)numBands, std::numeric_limits<float>::max());
+    std::vector<float> rights ((size_t)numBands, std::numeric_limits<float>::lowest());
+
+    const auto include = [&] (float x, float y)
+    {
+        const auto band = (size_t)juce::jlimit (0, numBands - 1, (int)std::floor ((y - (float)bounds.getY()) / bandHeight));
+        lefts[band] = juce::jmin (lefts[band], x);
+        rights[band] = juce::jmax (rights[band], x);
+    };
+
+    // Every flattened edge, in steps shorter than half a band, so no band it crosses is missed.
+    for (juce::PathFlatteningIterator it (path); it.next();)
+    {
+        const auto steps = 1 + (int)(std::abs (it.y2 - it.y1) / (0.5f * bandHeight));
+
+        for (int i = 0; i <= steps; ++i)
+        {
+            const auto t = (float)i / (float)steps;
+            include (it.x1 + (it.x2 - it.x1) * t, it.y1 + (it.y2 - it.y1) * t);
+        }
+    }
+
+    juce::RectangleList<int> bands;
+
+    for (size_t b = 0; b < lefts.size(); ++b)
+    {
+        if (lefts[b] > rights[b])
+            continue;
+
+        const auto left = (int)std::floor (lefts[b]) - 1, right = (int)std::ceil (rights[b]) + 1;
+        bands.add ({left, bounds.getY() + (int)b * bandHeight, right - left, bandHeight});
+    }
+
+    return bands;
+}
+
+/** Most paints are clipped to a small region; what lies wholly outside it costs nothing. */
+bool reaches (const juce::Graphics& g, juce::Rectangle<float> area)
+{
+    return g.clipRegionIntersects (area.getSmallestIntegerContainer().expanded (1));
+}
+
+void fillIfReached (juce::Graphics& g, const juce::Path& path)
+{
+    if (reaches (g, path.getBounds()))
+        g.fillPath (path);
 }
 } // namespace
 
@@ -71,6 +127,9 @@ void TolmAudioProcessorEditor::computePaintingGeometry()
         label->setJustificationType (juce::Justification::centred);
         label->setInterceptsMouseClicks (false, false);
     }
+
+    visualizerFrameArea = bandsCovering (panelSketch.outlines[PanelGeometry::visualizerFrame]);
+    repaintWholeWindow();
 }
 
 //==============================================================================
@@ -131,6 +190,64 @@ void TolmAudioProcessorEditor::paint (juce::Graphics& g)
 {
     showLabelTexts();
 
+    if (!paintCaching || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        paintPanel (g);
+        return;
+    }
+
+    updatePanelImage();
+    g.drawImageAt (panelImage, 0, 0);
+}
+
+void TolmAudioProcessorEditor::updatePanelImage()
+{
+    if (panelImage.getWidth() != getWidth() || panelImage.getHeight() != getHeight())
+    {
+        panelImage = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        stalePanel = getLocalBounds();
+    }
+
+    if (stalePanel.isEmpty())
+        return;
+
+    juce::Graphics g (panelImage);
+    g.reduceClipRegion (stalePanel);
+    stalePanel.clear();
+
+    if (!currentBackground.isValid())
+        g.fillAll (juce::Colours::black);
+
+    paintPanel (g);
+}
+
+void TolmAudioProcessorEditor::paintPanelUnder (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    updatePanelImage();
+    g.drawImageAt (panelImage, -area.getX(), -area.getY());
+}
+
+void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
+{
+    paintCaching = shouldCache;
+
+    for (auto* child : getChildren())
+    {
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            continue;
+
+        if (shouldCache)
+            child->setCachedComponentImage (new ControlImageCache (
+                *child, [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintPanelUnder (g, area); }));
+        else
+            child->setCachedComponentImage (nullptr);
+    }
+
+    repaintWholeWindow();
+}
+
+void TolmAudioProcessorEditor::paintPanel (juce::Graphics& g)
+{
     const auto& sketch = panelSketch;
     const auto& geometry = sketch.getGeometry();
     const auto& outlines = sketch.outlines;
@@ -157,38 +274,48 @@ void TolmAudioProcessorEditor::paint (juce::Graphics& g)
 
     for (auto section : {PanelGeometry::sparsitySection, PanelGeometry::mixSection, PanelGeometry::toneSection,
                          PanelGeometry::widthSection})
-        g.fillPath (outlines[(size_t)section]);
+        fillIfReached (g, outlines[(size_t)section]);
 
     g.setColour (tintColourB);
 
     for (auto section : {PanelGeometry::gainSection, PanelGeometry::panSection, PanelGeometry::duckSection,
                          PanelGeometry::preDelaySection})
-        g.fillPath (outlines[(size_t)section]);
+        fillIfReached (g, outlines[(size_t)section]);
 
     // 5. Pencil lines.
     const auto pencilColour = sketchColour.brighter (1.4f);
     g.setColour (pencilColour);
-    g.fillPath (sketch.pencilStrokes);
+
+    for (const auto& stroke : sketch.pencilStrokes)
+        fillIfReached (g, stroke);
 
     // 6. The dial's well: two outlines, darker where they overlap.
-    g.setColour (juce::Colour (0xff272930).withMultipliedSaturation (1.28f));
-    g.fillPath (sketch.wellA);
-    g.fillPath (sketch.wellB);
+    if (reaches (g, sketch.wellA.getBounds().getUnion (sketch.wellB.getBounds())))
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (sketch.wellA);
-        g.setColour (juce::Colour (0xff120f17));
+        g.setColour (juce::Colour (0xff272930).withMultipliedSaturation (1.28f));
+        g.fillPath (sketch.wellA);
         g.fillPath (sketch.wellB);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (sketch.wellA);
+            g.setColour (juce::Colour (0xff120f17));
+            g.fillPath (sketch.wellB);
+        }
+        g.setColour (pencilColour);
+        g.fillPath (sketch.wellStrokes);
     }
-    g.setColour (pencilColour);
-    g.fillPath (sketch.wellStrokes);
 
     // 7. Soft shadows under the knobs and buttons.
     const juce::Colour shadow (0x00120f17);
     const auto shadowUnder = [&g, shadow] (juce::Rectangle<int> area, float grow, juce::uint8 alpha)
     {
-        g.setColour (shadow.withAlpha (alpha));
-        g.fillEllipse (area.toFloat().expanded (grow));
+        const auto ellipse = area.toFloat().expanded (grow);
+
+        if (reaches (g, ellipse))
+        {
+            g.setColour (shadow.withAlpha (alpha));
+            g.fillEllipse (ellipse);
+        }
     };
 
     const auto scale = geometry.scale;
@@ -213,12 +340,12 @@ void TolmAudioProcessorEditor::paint (juce::Graphics& g)
         if (opacity > 0.0f)
         {
             g.setColour (glowColour.withAlpha (opacity));
-            g.fillPath (sketch.glowArcs[(size_t)arc]);
+            fillIfReached (g, sketch.glowArcs[(size_t)arc]);
         }
     }
 
     // 9. The title plaque fills the corner box.
-    if (titlePlaque.drawable != nullptr)
+    if (titlePlaque.drawable != nullptr && reaches (g, geometry.titlePlaqueArea))
         titlePlaque.drawable->drawWithin (g, geometry.titlePlaqueArea, juce::RectanglePlacement::stretchToFit, 1.0f);
 
     // 10. Captions, the mode title and the fader caption.
@@ -229,9 +356,15 @@ void TolmAudioProcessorEditor::paint (juce::Graphics& g)
 
     // 12. Rivets.
     g.setColour (plateColour);
-    g.fillPath (sketch.rivets);
+
+    for (const auto& rivet : sketch.rivets)
+        fillIfReached (g, rivet);
+
     g.setColour (sketchColour.brighter (1.1f));
-    g.strokePath (sketch.rivets, juce::PathStrokeType (0.74f * scale));
+
+    for (const auto& rivet : sketch.rivets)
+        if (reaches (g, rivet.getBounds()))
+            g.strokePath (rivet, juce::PathStrokeType (0.74f * scale));
 
     // 13. The maker's plate.
     paintMakerPlate (g);
@@ -324,8 +457,15 @@ void TolmAudioProcessorEditor::paintOrnaments (juce::Graphics& g)
     const auto draw = [&g] (const SvgDocument& picture, juce::Rectangle<float> area,
                             juce::RectanglePlacement placement, float opacity)
     {
-        if (picture.drawable != nullptr)
-            picture.drawable->drawWithin (g, area, placement, opacity);
+        if (picture.drawable == nullptr || !reaches (g, area))
+            return;
+
+        // A translucent picture is drawn through a layer as large as the clip; clipped to the
+        // picture's own area first, the layer stays small. The pictures have no ink outside
+        // their areas, so nothing of them is lost.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer().expanded (1));
+        picture.drawable->drawWithin (g, area, placement, opacity);
     };
 
     const auto stretch = juce::RectanglePlacement::stretchToFit;
@@ -368,6 +508,10 @@ void TolmAudioProcessorEditor::paintOrnaments (juce::Graphics& g)
 void TolmAudioProcessorEditor::paintMakerPlate (juce::Graphics& g)
 {
     const auto plate = panelSketch.getGeometry().makerPlate;
+
+    if (!reaches (g, plate.expanded (0.1f * plate.getWidth())))
+        return;
+
     const std::array<std::pair<float, juce::uint8>, 6> layers{
         {{0.1f, 0x0d}, {0.078f, 0x26}, {0.05f, 0x47}, {0.035f, 0x73}, {0.02f, 0xa6}, {0.0f, 0xff}}};
 

@@ -66,7 +66,6 @@ void PanelSketch::build (const PanelGeometry& newGeometry, const std::array<floa
     shape = dialShape;
     buildStaticParts();
     buildDialParts();
-    strokeAll();
 }
 
 bool PanelSketch::setDialShape (const std::array<float, 4>& dialShape)
@@ -76,7 +75,6 @@ bool PanelSketch::setDialShape (const std::array<float, 4>& dialShape)
 
     shape = dialShape;
     buildDialParts();
-    strokeAll();
     return true;
 }
 
@@ -242,39 +240,27 @@ void PanelSketch::buildStaticParts()
             .createStrokedPath (glowArcs[arc], glowLines[arc]);
     }
 
-    rivets.clear();
     const auto unit = geometry.rivetUnit;
 
     for (size_t i = 0; i < geometry.rivets.size(); ++i)
-        rivets.addPath (ShapeBuilders::jitterPolygon (rivetPointCounts[i], sketchTableA, geometry.rivets[i],
-                                                      0.025f * unit, 0.0f, 0.007f * unit, 7 * (int)i)
-                            .createPathWithRoundedCorners (0.01f * unit));
+        rivets[i] = ShapeBuilders::jitterPolygon (rivetPointCounts[i], sketchTableA, geometry.rivets[i],
+                                                  0.025f * unit, 0.0f, 0.007f * unit, 7 * (int)i)
+                        .createPathWithRoundedCorners (0.01f * unit);
 
-    staticPencil.clear();
     const juce::PathStrokeType pencil (pencilWidth * scale);
 
-    juce::Path marks;
-
     for (int s = 0; s < PanelGeometry::numSections; ++s)
-    {
         if (!followsDialShape[(size_t)s])
-        {
-            pencil.createStrokedPath (marks, outlines[(size_t)s]);
-            staticPencil.addPath (marks);
-        }
-    }
+            pencil.createStrokedPath (pencilStrokes[(size_t)s], outlines[(size_t)s]);
 
-    pencil.createStrokedPath (marks, ornamentQuads);
-    staticPencil.addPath (marks);
-    pencil.createStrokedPath (marks, ornamentPentagon);
-    staticPencil.addPath (marks);
+    pencil.createStrokedPath (pencilStrokes[PanelGeometry::numSections], ornamentQuads);
+    pencil.createStrokedPath (pencilStrokes[PanelGeometry::numSections + 1], ornamentPentagon);
 }
 
 void PanelSketch::buildDialParts()
 {
     const auto scale = geometry.scale;
     const juce::PathStrokeType pencil (pencilWidth * scale);
-    dialPencil.clear();
 
     for (int s = 0; s < PanelGeometry::numSections; ++s)
     {
@@ -283,9 +269,7 @@ void PanelSketch::buildDialParts()
 
         bool followsDial = false;
         outlines[(size_t)s] = sectionOutline (s, true, followsDial);
-        juce::Path stroke;
-        pencil.createStrokedPath (stroke, outlines[(size_t)s]);
-        dialPencil.addPath (stroke);
+        pencil.createStrokedPath (pencilStrokes[(size_t)s], outlines[(size_t)s]);
     }
 
     // The well's two outlines turn with the dial's shape, so the sketch around the dial moves as
@@ -303,12 +287,6 @@ void PanelSketch::buildDialParts()
     wellStrokes.addPath (stroke);
     pencil.createStrokedPath (stroke, wellB);
     wellStrokes.addPath (stroke);
-}
-
-void PanelSketch::strokeAll()
-{
-    pencilStrokes = staticPencil;
-    pencilStrokes.addPath (dialPencil);
 }
 
 //==============================================================================

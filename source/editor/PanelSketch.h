@@ -38,8 +38,8 @@ public:
     /** Section outlines, corners rounded (the corner box keeps its sharp corners). */
     std::array<juce::Path, PanelGeometry::numSections> outlines;
 
-    /** The outlines and the two small ornaments as filled pencil strokes. */
-    juce::Path pencilStrokes;
+    /** Each section outline, and the two small ornaments after them, as a filled pencil stroke. */
+    std::array<juce::Path, PanelGeometry::numSections + 2> pencilStrokes;
     juce::Path ornamentQuads, ornamentPentagon;
 
     juce::Path wellA, wellB, wellStrokes;
@@ -47,7 +47,7 @@ public:
     /** The glow arcs' centre lines, and the same arcs stroked. */
     std::array<juce::Path, numGlowArcs> glowLines, glowArcs;
 
-    juce::Path rivets;
+    std::array<juce::Path, 7> rivets;
 
     /** Each section outline's division points, as last computed. */
     std::array<std::vector<juce::Point<float>>, PanelGeometry::numSections> divisionPoints;
@@ -71,10 +71,8 @@ private:
                   const PanelGeometry::Corner& to, int stepsOverride);
     void buildStaticParts();
     void buildDialParts();
-    void strokeAll();
 
     PanelGeometry geometry;
     std::array<float, 4> shape{};
     std::array<bool, PanelGeometry::numSections> followsDialShape{};
-    juce::Path staticPencil, dialPencil;
 };

@@ -201,7 +201,7 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
 
     currentBackground = backgroundFor (uiSize);
     setSize (editorWidth, editorHeight);
-    repaint();
+    repaintWholeWindow();
 
     attachControls();
     showControls();
@@ -209,6 +209,7 @@ TolmAudioProcessorEditor::TolmAudioProcessorEditor (TolmAudioProcessor& owner,
 
     reverbTimeShape = Visualizer::reverbTimeShapeFor ((float) reverbTimeSlider.getValue());
     panelSketch.setDialShape (reverbTimeShape);
+    setPaintCaching (true);
 
     startTimer (timerIntervalMs);
 }
@@ -307,7 +308,7 @@ void TolmAudioProcessorEditor::selectRadioChoice (const juce::String& parameterI
     if (relayout)
     {
         resized();
-        repaint();
+        repaintWholeWindow();
     }
 }
 
@@ -568,7 +569,7 @@ void TolmAudioProcessorEditor::afterPresetStep()
     showPresetName();
     resized();
     updatePresetButtons();
-    repaint();
+    repaintWholeWindow();
 }
 
 void TolmAudioProcessorEditor::showPresetMenu()
@@ -622,7 +623,7 @@ void TolmAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
 
     updatePresetButtons();
-    repaint();
+    repaintWholeWindow();
 }
 
 //==============================================================================

@@ -161,6 +161,18 @@ public:
     // Where the soft shadows go: under the mix knob, and under the other knobs and mode buttons.
     juce::Rectangle<int> mixShadowArea;
     std::vector<juce::Rectangle<int>> shadowAreas;
+
+    /** Painting keeps the finished panel, and each control's finished pixels over it, and redraws
+        only what has changed since; off, every paint draws everything again. Both give the same
+        pixels. */
+    void setPaintCaching (bool shouldCache);
+    bool isPaintCaching() const noexcept { return paintCaching; }
+
+    /** Draws the window's own layers (everything but the controls) into a context. */
+    void paintPanel (juce::Graphics&);
+
+    /** Repaints an area whose panel has changed (clipped to the window). */
+    void repaintRegion (juce::Rectangle<int> region);
     int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
 
     const juce::Colour litColour{0xffa19d9d};
@@ -222,7 +234,18 @@ private:
     void computeNativeShadeMaps();
     void rescaleVisualizer();
     void showModeInVisualizer();
-    void repaintRegion (juce::Rectangle<int> region);
+    void repaintWholeWindow();
+    void panelChanged (const juce::RectangleList<int>& areas);
+
+    // The visualizer frame as bands of whole pixels, all its pixels and no others but a seam of one.
+    juce::RectangleList<int> visualizerFrameArea;
+    void updatePanelImage();
+    void paintPanelUnder (juce::Graphics&, juce::Rectangle<int> area);
+
+    // The finished panel at the window's size, and the parts of it that are out of date.
+    juce::Image panelImage;
+    juce::RectangleList<int> stalePanel;
+    bool paintCaching = true;
     void followHover (juce::Slider&, bool& hovered, RepaintRegions::Region);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmAudioProcessorEditor)

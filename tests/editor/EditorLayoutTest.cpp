@@ -172,8 +172,9 @@ juce::Image embeddedBackground (const std::string& name)
                                             BinaryData::backgroundLarge_pngSize);
 }
 
-// Mean difference per colour channel between a painted window and a picture stretched over it.
-double meanDifference (const juce::Image& painted, const juce::Image& picture)
+// Mean difference per colour channel between a painted window and a picture stretched over it,
+// over an area of the window.
+double meanDifference (const juce::Image& painted, const juce::Image& picture, juce::Rectangle<int> area)
 {
     const auto stretched =
         picture.getWidth() == painted.getWidth() && picture.getHeight() == painted.getHeight()
@@ -182,8 +183,8 @@ double meanDifference (const juce::Image& painted, const juce::Image& picture)
                                 juce::Graphics::highResamplingQuality);
     double sum = 0.0;
 
-    for (int y = 0; y < painted.getHeight(); ++y)
-        for (int x = 0; x < painted.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto a = painted.getPixelAt (x, y);
             const auto b = stretched.getPixelAt (x, y);
@@ -191,7 +192,7 @@ double meanDifference (const juce::Image& painted, const juce::Image& picture)
                    std::abs (a.getBlue() - b.getBlue());
         }
 
-    return sum / (3.0 * painted.getWidth() * painted.getHeight());
+    return sum / (3.0 * area.getWidth() * area.getHeight());
 }
 
 class WindowSizes : public EditorFixture, public ::testing::WithParamInterface<WindowSize>
@@ -216,16 +217,18 @@ TEST_P (WindowSizes, StoredSizeGivesTheWindowItsSizeAndBackground)
     EXPECT_EQ (editor->resizableCorner, nullptr);
 
     // The editor's own painting, without its children: the background of its size, and clearly
-    // not either of the other two.
+    // not either of the other two. The panel covers most of the window, so the comparison looks at
+    // the bare margin above it, between the corner ornaments.
     juce::Image painted (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
     {
         juce::Graphics g (painted);
         editor->paint (g);
     }
 
+    const juce::Rectangle<int> bareMargin (expected.width / 4, 0, expected.width * 3 / 10, 6);
     std::map<std::string, double> differences;
     for (const auto* name : {"small", "medium", "large"})
-        differences[name] = meanDifference (painted, embeddedBackground (name));
+        differences[name] = meanDifference (painted, embeddedBackground (name), bareMargin);
 
     // The pictures are dark textures of one kind: at a pixel they differ by about one level in
     // 255 on average, which is more than a hundred times what stretching one of them costs.

@@ -113,6 +113,79 @@ double passMicroseconds (TolmAudioProcessorEditor& editor, TolmAudioProcessor& p
 
     return (wallSeconds() - start) / passes * 1.0e6;
 }
+/** The mean time of one piece of the window's work and the painting of the area it repaints, as
+    the window system has that area painted, in microseconds. */
+template <typename Work>
+double paintMicroseconds (TolmAudioProcessorEditor& editor, juce::Rectangle<int> area, int count, Work&& work)
+{
+    work();
+    editor.createComponentSnapshot (area, true, 1.0f); // glyphs and pictures cached first
+
+    const auto start = wallSeconds();
+
+    for (int i = 0; i < count; ++i)
+    {
+        work();
+        editor.createComponentSnapshot (area, true, 1.0f);
+    }
+
+    return (wallSeconds() - start) / count * 1.0e6;
+}
+
+void printPaintCosts (TolmAudioProcessorEditor& editor, TolmAudioProcessor& processor)
+{
+    using R = RepaintRegions::Region;
+    const auto w = editor.getWidth(), h = editor.getHeight();
+    const auto region = [w, h] (R r) { return RepaintRegions::regionFor (r, w, h); };
+    const auto nothing = [] {};
+
+    // A full paint from nothing kept (as after a change of mode or size), and once everything is
+    // kept (as when the window is uncovered).
+    const auto fullFromScratch =
+        paintMicroseconds (editor, editor.getLocalBounds(), 20, [&] { editor.repaintRegion (editor.getLocalBounds()); });
+    const auto fullKept = paintMicroseconds (editor, editor.getLocalBounds(), 20, nothing);
+
+    editor.setPaintCaching (false);
+    const auto fullUncached = paintMicroseconds (editor, editor.getLocalBounds(), 20, nothing);
+    editor.setPaintCaching (true);
+
+    // What a tick repaints: the modulation knob every tick, the visualizer every second tick, a
+    // hovered knob's caption while the mouse is over it; the dial only when the reverb time moves.
+    const auto modArea = region (R::modKnobInside);
+    const auto modKnob = paintMicroseconds (editor, modArea, 200,
+                                            [&] { editor.modSlider.repaint (modArea - editor.modSlider.getPosition()); });
+
+    const auto visualizerArea = Visualizer::repaintRegionFor (w, h);
+    const auto& engine = processor.engine;
+    const auto mode = processor.shownMode.load();
+    const auto visualizer = paintMicroseconds (editor, visualizerArea, 100,
+                                               [&]
+                                               {
+                                                   Visualizer::runPass (
+                                                       editor.visualizerImage, editor.currentMask,
+                                                       editor.currentShadeMap, mode,
+                                                       [&engine] { return engine.getWetLevel(); }, true, false);
+                                                   editor.repaintRegion (visualizerArea);
+                                               });
+
+    editor.inputHovered = true;
+    const auto hoveredKnob = paintMicroseconds (editor, region (R::inputHover), 200,
+                                                [&] { editor.repaintRegion (region (R::inputHover)); });
+    editor.inputHovered = false;
+
+    const auto dial = paintMicroseconds (editor, region (R::centralDial), 20,
+                                         [&] { editor.repaintRegion (region (R::centralDial)); });
+
+    std::cout << "full paint, nothing kept:            " << fullFromScratch / 1000.0 << " ms\n";
+    std::cout << "full paint, panel and controls kept: " << fullKept / 1000.0 << " ms\n";
+    std::cout << "full paint, keeping switched off:    " << fullUncached / 1000.0 << " ms\n";
+    std::cout << "tick: modulation knob:               " << modKnob << " us\n";
+    std::cout << "tick: visualizer pass and region:    " << visualizer << " us\n";
+    std::cout << "tick: hovered input knob's caption:  " << hoveredKnob << " us\n";
+    std::cout << "reverb time moved: dial region:      " << dial << " us\n";
+    std::cout << "one tick (mod knob, visualizer, hovered knob): " << modKnob + visualizer + hoveredKnob
+              << " us\n";
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -168,6 +241,8 @@ int main (int argc, char** argv)
         std::cout << "one visualizer pass over " << editor->currentMask.getWidth() << " x "
                   << editor->currentMask.getHeight() << ": " << passMicroseconds (*editor, processor, false)
                   << " us (forced: " << passMicroseconds (*editor, processor, true) << " us)\n";
+
+        printPaintCosts (*editor, processor);
 
         editor->removeFromDesktop();
         editor.reset();
