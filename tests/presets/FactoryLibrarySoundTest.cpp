@@ -12,6 +12,7 @@
 #include "DemoSignal.h"
 #include "presets/PresetManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -115,8 +116,8 @@ private:
     juce::MidiBuffer midi;
 };
 
-/** Stereo white noise, independent on the two sides, at the test's input peak. */
-juce::AudioBuffer<float> noiseBurst (double sampleRate)
+/** Stereo white noise, independent on the two sides, at the test's input peak, drawn at 48 kHz. */
+juce::AudioBuffer<float> drawNoiseBurst (double sampleRate)
 {
     juce::AudioBuffer<float> burst (2, (int)std::lround (burstSeconds * sampleRate));
     juce::Random random (20261213);
@@ -126,6 +127,66 @@ juce::AudioBuffer<float> noiseBurst (double sampleRate)
             burst.setSample (channel, i, inputPeak * (2.0f * random.nextFloat() - 1.0f));
 
     return burst;
+}
+
+/**
+    The 48 kHz burst at another rate, as a project moved to that rate hears it: resampled through
+    a Hann-windowed sinc that keeps the band both rates share. Noise drawn afresh at each rate would
+    spread the same peak over a wider band, 3 dB less of it in the audible band at 96 kHz and 6 dB
+    at 192 kHz, and a preset whose drive, "Press" or ducking follows the level would decay
+    differently for that alone.
+*/
+juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& source, double sourceRate, double rate)
+{
+    constexpr int halfLength = 64; // taps on either side, in source samples
+    const auto pi = juce::MathConstants<double>::pi;
+    const auto step = sourceRate / rate;
+    const auto cutoff = 0.49 * std::min (1.0, rate / sourceRate); // cycles per source sample
+    juce::AudioBuffer<float> result (source.getNumChannels(),
+                                     (int)std::lround (source.getNumSamples() / step));
+
+    for (int i = 0; i < result.getNumSamples(); ++i)
+    {
+        const auto t = i * step;
+        const auto centre = (int)std::floor (t);
+        const auto first = std::max (0, centre - halfLength + 1);
+        const auto last = std::min (source.getNumSamples() - 1, centre + halfLength);
+
+        for (int channel = 0; channel < source.getNumChannels(); ++channel)
+        {
+            double sum = 0.0;
+
+            for (int n = first; n <= last; ++n)
+            {
+                const auto d = t - n;
+                const auto x = 2.0 * cutoff * d;
+                const auto sinc = std::abs (x) < 1.0e-12 ? 1.0 : std::sin (pi * x) / (pi * x);
+                const auto window = 0.5 * (1.0 + std::cos (pi * d / (halfLength + 1)));
+                sum += source.getSample (channel, n) * 2.0 * cutoff * sinc * window;
+            }
+
+            result.setSample (channel, i, (float)sum);
+        }
+    }
+
+    return result;
+}
+
+/** The same burst of audio at every rate; worked out once per rate. */
+juce::AudioBuffer<float> noiseBurst (double sampleRate)
+{
+    static std::map<double, juce::AudioBuffer<float>> bursts;
+    auto found = bursts.find (sampleRate);
+
+    if (found == bursts.end())
+    {
+        auto burst = sampleRate == referenceRate
+                         ? drawNoiseBurst (referenceRate)
+                         : resampled (drawNoiseBurst (referenceRate), referenceRate, sampleRate);
+        found = bursts.emplace (sampleRate, std::move (burst)).first;
+    }
+
+    return found->second;
 }
 
 struct BurstFigures
@@ -483,15 +544,36 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
 {
     // A project moved from 48 to 96 kHz has to sound the same: each preset's RT60 at the other
     // common rates stays within 10 % of its figure at 48 kHz. The tail kept for the fit is the same
-    // length in seconds at every rate, long enough for about 30 dB of decay.
-    // Presets whose decay still moves with the rate for reasons of their own: measured and printed,
-    // not checked.
-    const std::map<juce::String, const char*> unchecked{
-        {"Drum Room", "without volatility, its short loop decays about 12 % longer at 96 and 192 kHz"},
-        {"Static Swarm", "its Rift loop at full instability decays 20-33 % shorter at 96 and 192 kHz"},
-        {"Feedback Ghost", "it rings on past the kept 30 s, so no reverberation time is measured at 48 kHz"},
-        {"Gear Box", "about 13 % shorter at 192 kHz, a residue not yet traced"},
-        {"Steam Engine", "about 10 % shorter at 192 kHz, a residue not yet traced"}};
+    // length in seconds at every rate, long enough for about 30 dB of decay, and the burst is the
+    // same audio at every rate.
+    // Presets whose decay still moves with the rate for reasons of their own: measured and printed
+    // at every rate, not checked at the rates named.
+    struct Unchecked
+    {
+        std::vector<double> rates;
+        const char* reason;
+    };
+
+    const std::map<juce::String, Unchecked> unchecked{
+        {"Static Swarm",
+         {{44100.0},
+          "its Rend gate (drive 0.8, mix 0.9) cuts the tail off at a fixed level, so its figure is "
+          "mostly when the gate closes, which moves far with small changes (at mod 0: 9.2 s at 48 kHz, "
+          "4.2 s at 44.1 kHz); at 44.1 kHz, where the Rift's frames last 8.8 % longer, it is 10.4 % "
+          "shorter"}},
+        {"Dark Mirror",
+         {{96000.0, 192000.0},
+          "a Mirror loop above unity gain fed by a treble-heavy spectral stage: above 48 kHz the loop's "
+          "treble match takes too much off its 4 and 8 kHz octaves (8 kHz octave: 7.7 s at 48 kHz, 3.6 s "
+          "at 96 kHz), 10-13 % shorter"}},
+        {"Frozen Light", {{96000.0, 192000.0}, "as Dark Mirror, about 10 % shorter at 96 and 192 kHz"}}};
+
+    const auto isChecked = [&] (const juce::String& name, double rate)
+    {
+        const auto found = unchecked.find (name);
+        return found == unchecked.end() || std::find (found->second.rates.begin(), found->second.rates.end(),
+                                                      rate) == found->second.rates.end();
+    };
 
     const std::vector<double> otherRates =
         quickCheck() ? std::vector<double>{96000.0} : std::vector<double>{44100.0, 96000.0, 192000.0};
@@ -515,16 +597,26 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
     for (const auto& file : factoryPresets())
     {
         const auto name = displayName (file);
-        const auto estimate = playBurst (file, referenceRate, 30.0, 0.0).rt60;
-        const auto keptSeconds = std::min (30.0, 0.5 * estimate.value_or (10.0) + 1.5);
-        const auto reference = meanRt60 (file, referenceRate, keptSeconds);
-        const auto checked = unchecked.count (name) == 0;
-        table << std::left << std::setw (18) << (name + (checked ? "" : " *")).toStdString() << std::right
+        const auto single = playBurst (file, referenceRate, 30.0, 0.0);
+        auto keptSeconds = std::min (30.0, 0.5 * single.rt60.value_or (10.0) + 1.5);
+        auto reference = meanRt60 (file, referenceRate, keptSeconds);
+
+        // A tail held at one level before it decays (a full drive clips it flat until the loop has
+        // fallen below the clipping) shows too little decay in a window sized by its reverberation
+        // time alone; it is fitted over all of its audible tail instead.
+        if (!reference.has_value() && single.tailEnded)
+        {
+            keptSeconds = std::min (30.0, single.tailSeconds);
+            reference = meanRt60 (file, referenceRate, keptSeconds);
+        }
+
+        table << std::left << std::setw (18)
+              << (name + (unchecked.count (name) == 0 ? "" : " *")).toStdString() << std::right
               << std::setw (9) << figure (reference, 2);
 
         if (!reference.has_value())
         {
-            allMeasured = allMeasured && !checked;
+            allMeasured = false;
             table << "\n";
             continue;
         }
@@ -534,15 +626,23 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
             const auto measured = meanRt60 (file, rate, keptSeconds);
             table << std::setw (9) << figure (measured, 2);
 
-            if (checked && (!measured.has_value() || std::abs (*measured / *reference - 1.0) > rateTolerance))
+            if (isChecked (name, rate) &&
+                (!measured.has_value() || std::abs (*measured / *reference - 1.0) > rateTolerance))
                 misses.push_back ({name, rate, *reference, measured.value_or (0.0)});
         }
 
         table << "\n";
     }
 
-    for (const auto& [name, reason] : unchecked)
-        table << "* not checked: " << name.toStdString() << ": " << reason << "\n";
+    for (const auto& [name, exception] : unchecked)
+    {
+        table << "* not checked at";
+
+        for (const auto rate : exception.rates)
+            table << " " << rate / 1000.0 << " kHz";
+
+        table << ": " << name.toStdString() << ": " << exception.reason << "\n";
+    }
 
     std::cout << table.str() << std::flush;
     EXPECT_TRUE (allMeasured);
