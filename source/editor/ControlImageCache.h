@@ -5,80 +5,51 @@
 #include <functional>
 
 /**
-    Keeps a control's finished pixels: the window's panel under it with the control drawn over,
-    exactly as painting them one after the other would leave them. While neither the control nor
-    the panel under it changes, a repaint of the window there costs one copy.
+    Lets a control's pixels come from the window's finished image instead of being drawn again.
 
-    The control invalidates it by repainting itself; the window invalidates it when the panel
-    under the control changes.
+    The window draws its panel and every control that has one of these into one image, at the
+    window's own origin, so kept pixels are the very pixels painting would give; this object only
+    copies the control's part of that image, and tells the window when the control has changed.
 */
 class ControlImageCache : public juce::CachedComponentImage
 {
 public:
-    /** paintPanelUnder draws the window's panel for an area of the window into a context whose
-        origin is that area's top-left corner. */
-    ControlImageCache (juce::Component& controlToKeep,
-                       std::function<void (juce::Graphics&, juce::Rectangle<int>)> paintPanelUnder)
-        : control (controlToKeep), panelUnder (std::move (paintPanelUnder))
+    /** copyFromWindow copies the control's part of the window's image into a context whose origin
+        is the control's top-left corner; changed is told the window's area that is out of date. */
+    ControlImageCache (juce::Component& controlToKeep, std::function<void (juce::Graphics&)> copyFromWindow,
+                       std::function<void (juce::Rectangle<int>)> changed)
+        : control (controlToKeep), copy (std::move (copyFromWindow)), areaChanged (std::move (changed))
     {
     }
 
     void paint (juce::Graphics& g) override
     {
-        const auto area = control.getBounds();
-
-        if (area.isEmpty())
-            return;
-
-        // Kept pixels are at the logical resolution; a scaled screen gets the control drawn anew.
+        // The window keeps pixels at its logical resolution; a scaled screen has the control
+        // drawn anew.
         if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
-        {
             control.paintEntireComponent (g, true);
-            return;
-        }
-
-        if (image.getWidth() != area.getWidth() || image.getHeight() != area.getHeight())
-        {
-            image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-            stale = area.withZeroOrigin();
-        }
-
-        if (!stale.isEmpty())
-        {
-            // Only the out-of-date part is drawn again; clipped drawing leaves the same pixels.
-            juce::Graphics imageGraphics (image);
-            imageGraphics.reduceClipRegion (stale);
-            stale.clear();
-            panelUnder (imageGraphics, area);
-            control.paintEntireComponent (imageGraphics, true);
-        }
-
-        g.drawImageAt (image, 0, 0);
+        else
+            copy (g);
     }
 
     bool invalidateAll() override
     {
-        stale = control.getLocalBounds();
+        areaChanged (control.getBounds());
         return true;
     }
 
     bool invalidate (const juce::Rectangle<int>& area) override
     {
-        stale.add (area.getIntersection (control.getLocalBounds()));
+        areaChanged (area.getIntersection (control.getLocalBounds()) + control.getPosition());
         return true;
     }
 
-    void releaseResources() override
-    {
-        image = {};
-        stale = control.getLocalBounds();
-    }
+    void releaseResources() override {}
 
 private:
     juce::Component& control;
-    std::function<void (juce::Graphics&, juce::Rectangle<int>)> panelUnder;
-    juce::Image image;
-    juce::RectangleList<int> stale;
+    std::function<void (juce::Graphics&)> copy;
+    std::function<void (juce::Rectangle<int>)> areaChanged;
 
     JUCE_DECLARE_NON_COPYABLE (ControlImageCache)
 };

@@ -98,10 +98,9 @@ void TolmAudioProcessorEditor::timerCallback()
             [&engine] { return engine.getWetLevel(); }, visOn, forceFullRedraw);
         forceFullRedraw = false;
 
-        // The pass changes pixels inside the picture's frame only.
-        auto changed = visualizerFrameArea;
-        changed.clipTo (Visualizer::repaintRegionFor (editorWidth, editorHeight));
-        panelChanged (changed);
+        // The pass changes pixels inside the picture's frame only (whose sketched edge wanders
+        // a pixel or two beyond the tabled area).
+        panelChanged (visualizerFrameArea);
     }
 
     visualizerTick = (visualizerTick + 1) % 2;
@@ -164,14 +163,19 @@ void TolmAudioProcessorEditor::timerCallback()
 void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,
                                             RepaintRegions::Region region)
 {
+    // The value is written taller than the caption it replaces, and reaches a little above and
+    // below the caption's box.
+    const auto box = RepaintRegions::regionFor (region, editorWidth, editorHeight);
+    const auto area = box.expanded (0, juce::roundToInt (0.25f * (float)box.getHeight()) + 1);
+
     if (isHovered (slider))
     {
-        repaintRegion (RepaintRegions::regionFor (region, editorWidth, editorHeight));
+        repaintRegion (area);
         hovered = true;
     }
     else if (hovered)
     {
-        repaintRegion (RepaintRegions::regionFor (region, editorWidth, editorHeight));
+        repaintRegion (area);
         hovered = false;
     }
 }
@@ -183,8 +187,8 @@ void TolmAudioProcessorEditor::repaintRegion (juce::Rectangle<int> region)
 
 void TolmAudioProcessorEditor::panelChanged (const juce::RectangleList<int>& areas)
 {
-    // What the panel shows there has changed: the panel is redrawn there, and so is every control
-    // over it, whose finished pixels hold the old panel.
+    // What the panel shows there has changed: the kept window is redrawn there, panel and
+    // controls, before it is next copied.
     auto clipped = areas;
     clipped.clipTo (getLocalBounds());
 
@@ -192,23 +196,6 @@ void TolmAudioProcessorEditor::panelChanged (const juce::RectangleList<int>& are
         return;
 
     stalePanel.add (clipped);
-
-    for (auto* child : getChildren())
-    {
-        if (auto* cache = child->getCachedComponentImage())
-        {
-            auto under = clipped;
-
-            if (under.clipTo (child->getBounds()))
-            {
-                under.offsetAll (-child->getPosition());
-
-                for (const auto& area : under)
-                    cache->invalidate (area);
-            }
-        }
-    }
-
     repaint (clipped.getBounds());
 }
 

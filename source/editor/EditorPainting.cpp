@@ -211,6 +211,13 @@ void TolmAudioProcessorEditor::updatePanelImage()
     if (stalePanel.isEmpty())
         return;
 
+    // A control is drawn again whole or not at all: drawn through part of its area, its pixels at
+    // the cut could differ by a level from the ones it gives drawn whole.
+    for (auto* child : getChildren())
+        if (dynamic_cast<ControlImageCache*> (child->getCachedComponentImage()) != nullptr
+            && stalePanel.intersects (child->getBounds()))
+            stalePanel.add (child->getBounds());
+
     juce::Graphics g (panelImage);
     g.reduceClipRegion (stalePanel);
     stalePanel.clear();
@@ -219,12 +226,23 @@ void TolmAudioProcessorEditor::updatePanelImage()
         g.fillAll (juce::Colours::black);
 
     paintPanel (g);
-}
 
-void TolmAudioProcessorEditor::paintPanelUnder (juce::Graphics& g, juce::Rectangle<int> area)
-{
-    updatePanelImage();
-    g.drawImageAt (panelImage, -area.getX(), -area.getY());
+    // The kept controls, drawn as the framework draws children: in order, each clipped to its
+    // bounds, from the window's origin, so that their pixels here are the ones painting gives.
+    for (auto* child : getChildren())
+    {
+        if (!child->isVisible() || child->getBounds().isEmpty()
+            || dynamic_cast<ControlImageCache*> (child->getCachedComponentImage()) == nullptr)
+            continue;
+
+        juce::Graphics::ScopedSaveState state (g);
+
+        if (g.reduceClipRegion (child->getBounds()))
+        {
+            g.setOrigin (child->getPosition());
+            child->paintEntireComponent (g, false);
+        }
+    }
 }
 
 void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
@@ -238,7 +256,13 @@ void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
 
         if (shouldCache)
             child->setCachedComponentImage (new ControlImageCache (
-                *child, [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintPanelUnder (g, area); }));
+                *child,
+                [this, child] (juce::Graphics& g)
+                {
+                    updatePanelImage();
+                    g.drawImageAt (panelImage, -child->getX(), -child->getY());
+                },
+                [this] (juce::Rectangle<int> area) { stalePanel.add (area.getIntersection (getLocalBounds())); }));
         else
             child->setCachedComponentImage (nullptr);
     }
@@ -398,11 +422,18 @@ void TolmAudioProcessorEditor::paintCaptions (juce::Graphics& g)
 
         if (knob.hovered)
         {
-            // The value takes the place of the caption, larger, in the box the timer repaints.
-            const auto box = RepaintRegions::regionFor (knob.region, editorWidth, editorHeight);
-            g.setFont (displayFont (1.2f * captionHeight));
-            g.drawFittedText (knob.knob.getTextFromValue (knob.knob.getValue()), box, juce::Justification::centred, 1,
-                              0.6f);
+            // The value takes the place of the caption, larger, in the box the timer repaints;
+            // a long value is narrowed to fit the box's width, never made shorter.
+            const auto box = RepaintRegions::regionFor (knob.region, editorWidth, editorHeight).toFloat();
+            const auto text = knob.knob.getTextFromValue (knob.knob.getValue());
+            auto font = displayFont (1.2f * captionHeight);
+            const auto width = font.getStringWidthFloat (text);
+
+            if (width > box.getWidth())
+                font.setHorizontalScale (box.getWidth() / width);
+
+            g.setFont (font);
+            drawCentred (g, text, box);
         }
         else
         {

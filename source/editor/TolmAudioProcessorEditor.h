@@ -162,9 +162,8 @@ public:
     juce::Rectangle<int> mixShadowArea;
     std::vector<juce::Rectangle<int>> shadowAreas;
 
-    /** Painting keeps the finished panel, and each control's finished pixels over it, and redraws
-        only what has changed since; off, every paint draws everything again. Both give the same
-        pixels. */
+    /** Painting keeps the finished window (the panel and the controls over it) and redraws only
+        what has changed since; off, every paint draws everything again. Both give the same pixels. */
     void setPaintCaching (bool shouldCache);
     bool isPaintCaching() const noexcept { return paintCaching; }
 
@@ -240,9 +239,9 @@ private:
     // The visualizer frame as bands of whole pixels, all its pixels and no others but a seam of one.
     juce::RectangleList<int> visualizerFrameArea;
     void updatePanelImage();
-    void paintPanelUnder (juce::Graphics&, juce::Rectangle<int> area);
 
-    // The finished panel at the window's size, and the parts of it that are out of date.
+    // The finished window at its size (the panel and the kept controls over it), and the parts of
+    // it that are out of date.
     juce::Image panelImage;
     juce::RectangleList<int> stalePanel;
     bool paintCaching = true;
