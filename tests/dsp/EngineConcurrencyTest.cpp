@@ -7,7 +7,21 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+
+namespace
+{
+// ThreadSanitizer makes every shared access many times slower, and its step of the test command
+// sets TOLM_RACE_CHECK=quick: the threads race for a quarter as long there. A race shows on the
+// first accesses that are not ordered, so the shorter run still meets every hand-off many times.
+int racingBlocks (int usual)
+{
+    const auto* text = std::getenv ("TOLM_RACE_CHECK");
+    return text != nullptr && std::strcmp (text, "quick") == 0 ? usual / 4 : usual;
+}
+} // namespace
 
 TEST (EngineConcurrency, ParametersChangeWhileAudioRuns)
 {
@@ -55,7 +69,9 @@ TEST (EngineConcurrency, ParametersChangeWhileAudioRuns)
     const auto input = noise (128, 0.5f, 3);
     bool allFinite = true;
 
-    for (int block = 0; block < 3000; ++block)
+    const auto numBlocks = racingBlocks (3000);
+
+    for (int block = 0; block < numBlocks; ++block)
     {
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, input.data(), 128);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <malloc.h>
@@ -42,6 +44,16 @@ float choiceValue (int choice)
 }
 
 const char* const deviceNames[] = { "Artifact", "Mirror", "Rift" };
+
+// ThreadSanitizer makes every shared access many times slower, and its step of the test command
+// sets TOLM_RACE_CHECK=quick: the cases that race threads overlap for a quarter as many cycles of
+// block sizes there. A race shows on the first accesses that are not ordered, so the shorter run
+// still meets every hand-off many times.
+int racingCycles (int usual)
+{
+    const auto* text = std::getenv ("TOLM_RACE_CHECK");
+    return text != nullptr && std::strcmp (text, "quick") == 0 ? juce::jmax (1, usual / 4) : usual;
+}
 
 /** What a host would notice in the output of one run. */
 struct OutputWatch
@@ -362,7 +374,7 @@ TEST_F (StrictHost, EightInstancesProcessingAtOnce)
 
         // Twenty cycles of the block sizes each, about two seconds of audio per instance.
         for (auto& thread : threads)
-            thread->waitForBlocks (20 * numBlockSizes);
+            thread->waitForBlocks (racingCycles (20) * numBlockSizes);
     }
 
     for (int i = 0; i < numInstances; ++i)
@@ -393,7 +405,7 @@ TEST_F (StrictHost, EveryParameterAutomatedFromTheAudioThreadAndTheMessageThread
     AudioThread audio (player, [&] { setEveryParameter (*instance, audioRandom, false); });
 
     // About twenty seconds of audio, every block with new values for every parameter from both sides.
-    audio.overlap (200 * numBlockSizes, [&] { setEveryParameter (*instance, hostRandom, true); });
+    audio.overlap (racingCycles (200) * numBlockSizes, [&] { setEveryParameter (*instance, hostRandom, true); });
     audio.stop();
 
     expectToObeyTheHostAgain (*instance, player, 48000.0);
@@ -430,7 +442,7 @@ TEST_F (StrictHost, DeviceDriveModeAndModTypeSwitchedRapidly)
     Player player (*instance, 11);
     int audioStep = 0, hostStep = 0;
     AudioThread audio (player, [&] { stepChoices (audioStep++, false); });
-    audio.overlap (200 * numBlockSizes, [&] { stepChoices (hostStep += 5, true); });
+    audio.overlap (racingCycles (200) * numBlockSizes, [&] { stepChoices (hostStep += 5, true); });
     audio.stop();
 
     expectToObeyTheHostAgain (*instance, player, 48000.0);
@@ -466,7 +478,7 @@ TEST_F (StrictHost, StateSavedAndRestoredWhileAudioRuns)
     // Each restore is in force at once, and the running instance saves its state in between.
     int rounds = 0, mismatches = 0;
     juce::MemoryBlock saved;
-    audio.overlap (200 * numBlockSizes,
+    audio.overlap (racingCycles (200) * numBlockSizes,
                    [&]
                    {
                        const auto changed = rounds++ % 2 == 0;
