@@ -21,16 +21,40 @@ tolm_build
 ctest --test-dir "$TOLM_BUILD" --output-on-failure --no-tests=error --timeout 600 "$@"
 
 echo "== ThreadSanitizer: audio and parameter threads at once"
+# Every test where threads meet: the engine's, the processor's, and the strict host suite's cases
+# that race the audio thread against automation, state changes, re-preparation and other
+# instances. The host cases load the VST3 bundle, so the plug-in is built here too (only what
+# they load). TOLM_RACE_CHECK=quick overlaps the threads for a quarter as long as the Release step.
+# (The strict suite's editor case stays in the Release step: it measures memory through the C
+# library's allocator, which ThreadSanitizer replaces.)
 tsan_build="$TOLM_ROOT/build/tsan"
+tsan_tests=(
+    '^EngineConcurrency\.' '^Realtime\.' '^ProcessorShell\.'
+    '^StrictHost\.EightInstancesProcessingAtOnce$'
+    '^StrictHost\.EveryParameterAutomatedFromTheAudioThreadAndTheMessageThreadAtOnce$'
+    '^StrictHost\.DeviceDriveModeAndModTypeSwitchedRapidly$'
+    '^StrictHost\.StateSavedAndRestoredWhileAudioRuns$'
+    '^StrictHost\.FactoryPresetsRestoredIntoARunningInstance$'
+    '^StrictHost\.EveryLayoutReprepareWithANewRateMidStream$'
+)
 cmake -S "$TOLM_ROOT" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DTOLM_SANITIZER=thread -DTOLM_BUILD_PLUGIN=OFF -DTOLM_BUILD_TESTS=ON > /dev/null
-cmake --build "$tsan_build" --parallel "$(nproc)" --target EngineConcurrencyTest ProcessorTests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error --timeout 600 -R 'EngineConcurrency|Realtime\.'
+      -DTOLM_SANITIZER=thread -DTOLM_BUILD_PLUGIN=ON -DTOLM_BUILD_TESTS=ON > /dev/null
+cmake --build "$tsan_build" --parallel "$(nproc)" --target EngineConcurrencyTest ProcessorTests StrictHostTests
+# A renamed test would silently drop out of the filter: each name has to find its test.
+for pattern in "${tsan_tests[@]}"; do
+    if ! ctest --test-dir "$tsan_build" -N -R "$pattern" | grep -q '^Total Tests: [1-9]'; then
+        echo "No ThreadSanitizer test matches $pattern" >&2
+        exit 1
+    fi
+done
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" TOLM_RACE_CHECK=quick \
+    ctest --test-dir "$tsan_build" --output-on-failure --no-tests=error --timeout 600 \
+          -R "$(IFS='|'; echo "${tsan_tests[*]}")"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the unit and tool tests"
 tolm_configure_sanitized_clang_build > /dev/null
-cmake --build "$TOLM_ROOT/build/asan" --parallel "$(nproc)"
+# Only what the unit and tool tests run; the fuzz step builds its own targets in the same folder.
+cmake --build "$TOLM_ROOT/build/asan" --parallel "$(nproc)" --target tolm_unit_and_tool_tests
 # The runaway soak runs each case for two seconds here; the Release step runs it at its usual length.
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" TOLM_SOAK_SECONDS=2 \
     ctest --test-dir "$TOLM_ROOT/build/asan" --output-on-failure --no-tests=error --timeout 900 -L 'unit|tools'
