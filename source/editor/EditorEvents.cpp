@@ -100,7 +100,7 @@ void TolmAudioProcessorEditor::timerCallback()
 
         // The pass changes pixels inside the picture's frame only (whose sketched edge wanders
         // a pixel or two beyond the tabled area).
-        panelChanged (visualizerFrameArea);
+        visualizerChanged();
     }
 
     visualizerTick = (visualizerTick + 1) % 2;

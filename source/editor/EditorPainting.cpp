@@ -28,7 +28,7 @@ void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
 /** Horizontal bands of whole pixels that together hold every pixel a filled path can touch. */
 juce::RectangleList<int> bandsCovering (const juce::Path& path)
 {
-    constexpr int bandHeight = 4;
+    constexpr int bandHeight = 16;
     const auto bounds = path.getBounds().getSmallestIntegerContainer().expanded (1);
     const auto numBands = juce::jmax (0, (bounds.getHeight() + bandHeight - 1) / bandHeight);
     std::vector<float> lefts ((size_t)numBands, std::numeric_limits<float>::max());

@@ -172,6 +172,9 @@ public:
 
     /** Repaints an area whose panel has changed (clipped to the window). */
     void repaintRegion (juce::Rectangle<int> region);
+
+    /** Repaints what a visualizer pass can have changed: the picture inside its frame. */
+    void visualizerChanged() { panelChanged (visualizerFrameArea); }
     int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
 
     const juce::Colour litColour{0xffa19d9d};

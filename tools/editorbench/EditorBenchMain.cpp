@@ -165,7 +165,7 @@ void printPaintCosts (TolmAudioProcessorEditor& editor, TolmAudioProcessor& proc
                                                        editor.visualizerImage, editor.currentMask,
                                                        editor.currentShadeMap, mode,
                                                        [&engine] { return engine.getWetLevel(); }, true, false);
-                                                   editor.repaintRegion (visualizerArea);
+                                                   editor.visualizerChanged();
                                                });
 
     editor.inputHovered = true;
