@@ -28,7 +28,7 @@ void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
 /** Horizontal bands of whole pixels that together hold every pixel a filled path can touch. */
 juce::RectangleList<int> bandsCovering (const juce::Path& path)
 {
-    constexpr int bandHeight = 16;
+    constexpr int bandHeight = 4;
     const auto bounds = path.getBounds().getSmallestIntegerContainer().expanded (1);
     const auto numBands = juce::jmax (0, (bounds.getHeight() + bandHeight - 1) / bandHeight);
     std::vector<float> lefts ((size_t)numBands, std::numeric_limits<float>::max());
@@ -197,44 +197,73 @@ void TolmAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     updatePanelImage();
-    g.drawImageAt (panelImage, 0, 0);
+    g.drawImageAt (windowImage, 0, 0);
 }
 
 void TolmAudioProcessorEditor::updatePanelImage()
 {
-    if (panelImage.getWidth() != getWidth() || panelImage.getHeight() != getHeight())
+    if (windowImage.getWidth() != getWidth() || windowImage.getHeight() != getHeight())
     {
-        panelImage = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+        const auto width = juce::jmax (1, getWidth()), height = juce::jmax (1, getHeight());
+        windowImage = juce::Image (juce::Image::ARGB, width, height, true);
+        panelImage = juce::Image (juce::Image::ARGB, width, height, true);
         stalePanel = getLocalBounds();
     }
 
-    if (stalePanel.isEmpty())
+    // First the panel where it has changed, then the window (the panel with the kept controls
+    // over it) wherever the panel or a control has changed.
+    if (!stalePanel.isEmpty())
+    {
+        juce::Graphics g (panelImage);
+        g.reduceClipRegion (stalePanel);
+        staleWindow.add (stalePanel);
+        stalePanel.clear();
+
+        if (!currentBackground.isValid())
+            g.fillAll (juce::Colours::black);
+
+        paintPanel (g);
+    }
+
+    if (staleWindow.isEmpty())
         return;
 
     // A control is drawn again whole or not at all: drawn through part of its area, its pixels at
     // the cut could differ by a level from the ones it gives drawn whole.
-    for (auto* child : getChildren())
-        if (dynamic_cast<ControlImageCache*> (child->getCachedComponentImage()) != nullptr
-            && stalePanel.intersects (child->getBounds()))
-            stalePanel.add (child->getBounds());
+    // Controls whose boxes overlap are drawn again together.
+    std::vector<juce::Component*> redrawn;
 
-    juce::Graphics g (panelImage);
-    g.reduceClipRegion (stalePanel);
-    stalePanel.clear();
-
-    if (!currentBackground.isValid())
-        g.fillAll (juce::Colours::black);
-
-    paintPanel (g);
-
-    // The kept controls, drawn as the framework draws children: in order, each clipped to its
-    // bounds, from the window's origin, so that their pixels here are the ones painting gives.
-    for (auto* child : getChildren())
+    for (bool grown = true; grown;)
     {
-        if (!child->isVisible() || child->getBounds().isEmpty()
-            || dynamic_cast<ControlImageCache*> (child->getCachedComponentImage()) == nullptr)
-            continue;
+        grown = false;
 
+        for (auto* child : getChildren())
+        {
+            if (child->isVisible() && !child->getBounds().isEmpty()
+                && dynamic_cast<ControlImageCache*> (child->getCachedComponentImage()) != nullptr
+                && std::find (redrawn.begin(), redrawn.end(), child) == redrawn.end()
+                && staleWindow.intersects (child->getBounds()))
+            {
+                redrawn.push_back (child);
+                staleWindow.add (child->getBounds());
+                grown = true;
+            }
+        }
+    }
+
+    // In the framework's order, as it paints children.
+    std::sort (redrawn.begin(), redrawn.end(),
+               [this] (juce::Component* a, juce::Component* b) { return getIndexOfChildComponent (a) < getIndexOfChildComponent (b); });
+
+    juce::Graphics g (windowImage);
+    g.reduceClipRegion (staleWindow);
+    staleWindow.clear();
+    g.drawImageAt (panelImage, 0, 0);
+
+    // The redrawn controls, drawn as the framework draws children: in order, each clipped to its
+    // bounds, from the window's origin, so that their pixels here are the ones painting gives.
+    for (auto* child : redrawn)
+    {
         juce::Graphics::ScopedSaveState state (g);
 
         if (g.reduceClipRegion (child->getBounds()))
@@ -260,9 +289,9 @@ void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
                 [this, child] (juce::Graphics& g)
                 {
                     updatePanelImage();
-                    g.drawImageAt (panelImage, -child->getX(), -child->getY());
+                    g.drawImageAt (windowImage, -child->getX(), -child->getY());
                 },
-                [this] (juce::Rectangle<int> area) { stalePanel.add (area.getIntersection (getLocalBounds())); }));
+                [this] (juce::Rectangle<int> area) { staleWindow.add (area.getIntersection (getLocalBounds())); }));
         else
             child->setCachedComponentImage (nullptr);
     }

@@ -243,10 +243,10 @@ private:
     juce::RectangleList<int> visualizerFrameArea;
     void updatePanelImage();
 
-    // The finished window at its size (the panel and the kept controls over it), and the parts of
-    // it that are out of date.
-    juce::Image panelImage;
-    juce::RectangleList<int> stalePanel;
+    // The finished panel at the window's size, and the finished window (the panel with the kept
+    // controls over it), with the parts of each that are out of date.
+    juce::Image panelImage, windowImage;
+    juce::RectangleList<int> stalePanel, staleWindow;
     bool paintCaching = true;
     void followHover (juce::Slider&, bool& hovered, RepaintRegions::Region);
 
