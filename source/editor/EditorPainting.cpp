@@ -28,7 +28,7 @@ void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
 /** Horizontal bands of whole pixels that together hold every pixel a filled path can touch. */
 juce::RectangleList<int> bandsCovering (const juce::Path& path)
 {
-    constexpr int bandHeight = 4;
+    constexpr int bandHeight = 32;
     const auto bounds = path.getBounds().getSmallestIntegerContainer().expanded (1);
     const auto numBands = juce::jmax (0, (bounds.getHeight() + bandHeight - 1) / bandHeight);
     std::vector<float> lefts ((size_t)numBands, std::numeric_limits<float>::max());
@@ -230,8 +230,27 @@ void TolmAudioProcessorEditor::updatePanelImage()
 
     // A control is drawn again whole or not at all: drawn through part of its area, its pixels at
     // the cut could differ by a level from the ones it gives drawn whole.
-    // Controls whose boxes overlap are drawn again together.
+    // Controls whose boxes overlap are drawn again together. A round control draws nothing in the
+    // corners of its box, so a change that reaches only those corners leaves it as it is.
     std::vector<juce::Component*> redrawn;
+
+    const auto inkReached = [this] (juce::Component& control, const juce::RectangleList<int>& areas)
+    {
+        const auto bounds = control.getBounds();
+        const auto* slider = dynamic_cast<juce::Slider*> (&control);
+        const auto round = (slider != nullptr && slider->isRotary())
+                           || std::any_of (modeButtons.begin(), modeButtons.end(),
+                                           [&control] (const juce::ToggleButton& b) { return &b == &control; });
+        const auto centre = bounds.toFloat().getCentre();
+        const auto reach = 0.5f * (float)juce::jmin (bounds.getWidth(), bounds.getHeight()) + 2.0f;
+
+        for (const auto& area : areas)
+            if (area.intersects (bounds)
+                && (!round || area.toFloat().getConstrainedPoint (centre).getDistanceFrom (centre) <= reach))
+                return true;
+
+        return false;
+    };
 
     for (bool grown = true; grown;)
     {
@@ -242,7 +261,7 @@ void TolmAudioProcessorEditor::updatePanelImage()
             if (child->isVisible() && !child->getBounds().isEmpty()
                 && dynamic_cast<ControlImageCache*> (child->getCachedComponentImage()) != nullptr
                 && std::find (redrawn.begin(), redrawn.end(), child) == redrawn.end()
-                && staleWindow.intersects (child->getBounds()))
+                && inkReached (*child, staleWindow))
             {
                 redrawn.push_back (child);
                 staleWindow.add (child->getBounds());
