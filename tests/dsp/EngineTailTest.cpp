@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 using namespace TolmParameters;
@@ -13,6 +15,14 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
+
+// The sanitizer step of the test command sets TOLM_ENGINE_CHECK=quick: there the long renders
+// measure every third case, which still meets every mode, a long pre-delay and an endless tail.
+bool quickCheck()
+{
+    const auto* text = std::getenv ("TOLM_ENGINE_CHECK");
+    return text != nullptr && std::strcmp (text, "quick") == 0;
+}
 
 /** Seconds from the end of the input to the last 50 ms with a peak above -90 dBFS, rendering for
     at most the given time. */
@@ -84,8 +94,9 @@ TEST (EngineTail, TheReportedTailCoversTheDecayWithoutOverstatingIt)
         { "Rift, time 1", withValues ({ { mode, 2 }, { reverbTime, 1 } }) },
     };
 
-    for (const auto& c : cases)
+    for (size_t index = 0; index < std::size (cases); index += quickCheck() ? 3u : 1u)
     {
+        const auto& c = cases[index];
         SCOPED_TRACE (c.name);
         const auto reported = ReverbEngine::tailSeconds (c.values);
         const auto finite = std::isfinite (reported);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 using namespace TolmParameters;
@@ -97,6 +99,15 @@ Values baseValues (int modeIndex)
 
 const char* const modeNames[] = { "Artifact", "Mirror", "Rift" };
 
+// The sanitizer step of the test command sets TOLM_ENGINE_CHECK=quick: there each control of each
+// mode is changed one of its four ways (up or down, jumped or ramped), turning from one control to
+// the next and from one mode to the next, so that every way still runs in every mode.
+bool quickCheck()
+{
+    const auto* text = std::getenv ("TOLM_ENGINE_CHECK");
+    return text != nullptr && std::strcmp (text, "quick") == 0;
+}
+
 struct Range
 {
     Index parameter;
@@ -144,10 +155,18 @@ TEST (EngineTransition, ShorteningTheReverberationNeverBursts)
 TEST (EngineTransition, NoControlMakesTheOutputLouderThanItsEnds)
 {
     for (int modeIndex = 0; modeIndex < 3; ++modeIndex)
-        for (const auto& range : ranges)
+        for (int control = 0; control < (int) std::size (ranges); ++control)
+        {
+            const auto& range = ranges[control];
+            const auto quickWay = (control + modeIndex) % 4;
+            int way = 0;
+
             for (const auto upwards : { true, false })
                 for (const auto rampSeconds : { 0.0, 0.4 })
                 {
+                    if (quickCheck() && way++ != quickWay)
+                        continue;
+
                     const Change change { range.parameter, upwards ? range.low : range.high,
                                           upwards ? range.high : range.low, 0.6, rampSeconds, 1.2 };
                     const auto result = measure (baseValues (modeIndex), change);
@@ -155,4 +174,5 @@ TEST (EngineTransition, NoControlMakesTheOutputLouderThanItsEnds)
                         << modeNames[modeIndex] << " " << ids[(size_t) range.parameter] << " " << change.from
                         << " -> " << change.to << " over " << rampSeconds << " s";
                 }
+        }
 }

@@ -5,7 +5,7 @@
 //
 // Each run prints the library's table of figures. The check across rates renders every preset at
 // 44.1, 48, 96 and 192 kHz; builds with a sanitizer (or TOLM_LIBRARY_CHECK=quick) compare 96 kHz
-// only, and cut the long tails at 30 s.
+// only, on every fourth preset, and cut the long tails at 30 s.
 #include "LoudnessAnalysis.h"
 #include "PresetTestSupport.h"
 #include "RenderAnalysis.h"
@@ -593,9 +593,13 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
     };
 
     std::vector<Miss> misses;
+    const auto presets = factoryPresets();
 
-    for (const auto& file : factoryPresets())
+    // A sanitizer's run is there for memory faults at the other rate, and every fourth preset runs
+    // the same code there; the Release build measures the whole library.
+    for (int index = 0; index < presets.size(); index += quickCheck() ? 4 : 1)
     {
+        const auto& file = presets.getReference (index);
         const auto name = displayName (file);
         const auto single = playBurst (file, referenceRate, 30.0, 0.0);
         auto keptSeconds = std::min (30.0, 0.5 * single.rt60.value_or (10.0) + 1.5);
