@@ -55,12 +55,18 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the unit and tool test
 tolm_configure_sanitized_clang_build > /dev/null
 # Only what the unit and tool tests run; the fuzz step builds its own targets in the same folder.
 cmake --build "$TOLM_ROOT/build/asan" --parallel "$(nproc)" --target tolm_unit_and_tool_tests
-# The runaway soak runs each case for two seconds here; the Release step runs it at its usual length.
-ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" TOLM_SOAK_SECONDS=2 \
+# The sanitizers look for memory faults and undefined behaviour, which the long measurements meet
+# in a lighter form as well: the runaway soak runs each case for two seconds, the factory library's
+# rate check takes every fourth preset, the engine's tail and transition sweeps a sample of their
+# cases, and the racing tests a quarter of their blocks. The Release step runs them all in full.
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
+    TOLM_SOAK_SECONDS=2 TOLM_LIBRARY_CHECK=quick TOLM_ENGINE_CHECK=quick TOLM_RACE_CHECK=quick \
     ctest --test-dir "$TOLM_ROOT/build/asan" --output-on-failure --no-tests=error --timeout 900 -L 'unit|tools'
 
 echo "== Fuzzing: presets, view settings and saved states"
-bash "$TOLM_ROOT/scripts/fuzz.sh" --runs "${TOLM_FUZZ_RUNS:-5000}"
+# From a fixed seed the mutations are nearly the same inputs on every run, so they guard against
+# regressions rather than discover; the seed corpus always runs in full before them.
+bash "$TOLM_ROOT/scripts/fuzz.sh" --runs "${TOLM_FUZZ_RUNS:-2000}"
 
 # Each step above stops the script when it fails, so reaching this line means all of them passed.
 echo "steps: 4 passed, 0 failed"

@@ -13,8 +13,8 @@
 
 namespace
 {
-// ThreadSanitizer makes every shared access many times slower, and its step of the test command
-// sets TOLM_RACE_CHECK=quick: the threads race for a quarter as long there. A race shows on the
+// The sanitizers make every shared access many times slower, and their steps of the test command
+// set TOLM_RACE_CHECK=quick: the threads race for a quarter as long there. A race shows on the
 // first accesses that are not ordered, so the shorter run still meets every hand-off many times.
 int racingBlocks (int usual)
 {
