@@ -4,8 +4,9 @@
 // host is told, and a tail that survives a mono sum.
 //
 // Each run prints the library's table of figures. The check across rates renders every preset at
-// 44.1, 48, 96 and 192 kHz; builds with a sanitizer (or TOLM_LIBRARY_CHECK=quick) compare 96 kHz
-// only, on every fourth preset, and cut the long tails at 30 s.
+// 44.1, 48, 96 and 192 kHz. Builds with a sanitizer (or TOLM_LIBRARY_CHECK=quick) look for memory
+// faults rather than at the voicing: they measure every fourth preset, compare 96 kHz only, cut the
+// long tails at 30 s, and leave out the loudness against the rest of the library.
 #include "LoudnessAnalysis.h"
 #include "PresetTestSupport.h"
 #include "RenderAnalysis.h"
@@ -459,9 +460,11 @@ TEST (FactoryLibrarySound, EveryPresetKeepsWhatItsNamePromises)
 
     std::vector<Row> rows;
     const auto tailLimit = quickCheck() ? quickTailSeconds : longestCheckedTailSeconds;
+    const auto presets = factoryPresets();
 
-    for (const auto& file : factoryPresets())
+    for (int index = 0; index < presets.size(); index += quickCheck() ? 4 : 1)
     {
+        const auto& file = presets.getReference (index);
         const auto name = displayName (file);
         const auto* voicing = findVoicing (name);
         const auto reported = PresetPlayer (file, referenceRate).getReportedTail();
@@ -469,7 +472,7 @@ TEST (FactoryLibrarySound, EveryPresetKeepsWhatItsNamePromises)
         rows.push_back ({name, playBurst (file, referenceRate, 40.0, renderLimit), playDemo (file), voicing});
     }
 
-    ASSERT_GE (rows.size(), 37u);
+    ASSERT_GE (rows.size(), quickCheck() ? 10u : 37u);
 
     // The loudness the library is voiced around: the middle of its loudest and quietest presets.
     double loudest = -1000.0, quietest = 1000.0;
@@ -519,7 +522,12 @@ TEST (FactoryLibrarySound, EveryPresetKeepsWhatItsNamePromises)
         EXPECT_LE (*row.burst.rt60, row.voicing->longestRt60);
 
         ASSERT_TRUE (row.demo.loudness.has_value());
-        EXPECT_NEAR (*row.demo.loudness, centre, loudnessToleranceDb);
+
+        // The middle of a few presets is not the library's.
+        if (!quickCheck())
+        {
+            EXPECT_NEAR (*row.demo.loudness, centre, loudnessToleranceDb);
+        }
 
         EXPECT_LE (toDb (row.demo.peak), highestPeakDbfs) << "the demo at -7 dBFS";
         EXPECT_LE (toDb (row.burst.peak), highestPeakDbfs) << "noise at -7 dBFS";
@@ -595,8 +603,6 @@ TEST (FactoryLibrarySound, EveryPresetDecaysAlikeAtEveryRate)
     std::vector<Miss> misses;
     const auto presets = factoryPresets();
 
-    // A sanitizer's run is there for memory faults at the other rate, and every fourth preset runs
-    // the same code there; the Release build measures the whole library.
     for (int index = 0; index < presets.size(); index += quickCheck() ? 4 : 1)
     {
         const auto& file = presets.getReference (index);
