@@ -57,7 +57,7 @@ tolm_configure_sanitized_clang_build > /dev/null
 cmake --build "$TOLM_ROOT/build/asan" --parallel "$(nproc)" --target tolm_unit_and_tool_tests
 # The sanitizers look for memory faults and undefined behaviour, which the long measurements meet
 # in a lighter form as well: the runaway soak runs each case for two seconds, the factory library's
-# rate check takes every fourth preset, the engine's tail and transition sweeps a sample of their
+# sound checks take every fourth preset, the engine's tail and transition sweeps a sample of their
 # cases, and the racing tests a quarter of their blocks. The Release step runs them all in full.
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
     TOLM_SOAK_SECONDS=2 TOLM_LIBRARY_CHECK=quick TOLM_ENGINE_CHECK=quick TOLM_RACE_CHECK=quick \
