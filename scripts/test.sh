@@ -42,7 +42,8 @@ cmake -S "$TOLM_ROOT" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$tsan_build" --parallel "$(nproc)" --target EngineConcurrencyTest ProcessorTests StrictHostTests
 # A renamed test would silently drop out of the filter: each name has to find its test.
 for pattern in "${tsan_tests[@]}"; do
-    if ! ctest --test-dir "$tsan_build" -N -R "$pattern" | grep -q '^Total Tests: [1-9]'; then
+    listed="$(ctest --test-dir "$tsan_build" -N -R "$pattern")"
+    if ! grep -q '^Total Tests: [1-9]' <<< "$listed"; then
         echo "No ThreadSanitizer test matches $pattern" >&2
         exit 1
     fi
