@@ -452,16 +452,16 @@ void TolmAudioProcessorEditor::paintCaptions (juce::Graphics& g)
         juce::Slider& knob;
         bool hovered;
         RepaintRegions::Region region;
-        std::vector<std::pair<const char*, juce::Rectangle<float>>> captions;
+        std::array<std::pair<const char*, juce::Rectangle<float>>, 2> captions; // a second, if any
     };
 
     const SmallKnobCaption smallKnobs[]{
-        {inputSlider, inputHovered, RepaintRegions::inputHover, {{"In", geometry.inputCaption}}},
-        {outputSlider, outputHovered, RepaintRegions::outputHover, {{"OuT", geometry.outputCaption}}},
+        {inputSlider, inputHovered, RepaintRegions::inputHover, {{{"In", geometry.inputCaption}, {}}}},
+        {outputSlider, outputHovered, RepaintRegions::outputHover, {{{"OuT", geometry.outputCaption}, {}}}},
         {dryPanSlider, dryPanHovered, RepaintRegions::dryPanHover,
-         {{"DRy", geometry.dryCaption}, {"PAn", geometry.dryPanCaption}}},
+         {{{"DRy", geometry.dryCaption}, {"PAn", geometry.dryPanCaption}}}},
         {wetPanSlider, wetPanHovered, RepaintRegions::wetPanHover,
-         {{"weT", geometry.wetCaption}, {"PAn", geometry.wetPanCaption}}},
+         {{{"weT", geometry.wetCaption}, {"PAn", geometry.wetPanCaption}}}},
     };
 
     for (const auto& knob : smallKnobs)
@@ -488,7 +488,8 @@ void TolmAudioProcessorEditor::paintCaptions (juce::Graphics& g)
             g.setFont (displayFont (captionHeight));
 
             for (const auto& [text, box] : knob.captions)
-                drawCentred (g, text, box);
+                if (text != nullptr)
+                    drawCentred (g, text, box);
         }
     }
 

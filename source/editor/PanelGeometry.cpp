@@ -2,13 +2,24 @@
 
 namespace
 {
+// Each size's window, the margin round its panel, and how far the shadows of the large knobs
+// sit inside their boxes.
 struct KnownSize
 {
-    int width, height, margin;
+    int width, height, margin, shadowInset;
 };
 
-constexpr KnownSize knownSizes[]{{792, 484, 12}, {954, 583, 15}, {1080, 660, 17}};
-constexpr int referenceMargin = 14;
+constexpr KnownSize knownSizes[]{{792, 484, 12, 9}, {954, 583, 15, 11}, {1080, 660, 17, 13}};
+constexpr KnownSize referenceSize{900, 550, 14, 10};
+
+const KnownSize& knownSizeFor (int width, int height)
+{
+    for (const auto& size : knownSizes)
+        if (size.width == width && size.height == height)
+            return size;
+
+    return referenceSize;
+}
 
 constexpr juce::Point<float> referenceCentre{451.72f, 232.71f};
 constexpr std::array<float, PanelGeometry::numRings> referenceRadii{172.68f, 214.84f, 208.40f,
@@ -55,25 +66,17 @@ PanelGeometry::Ring ringOf (juce::Point<float> corner)
 
 float PanelGeometry::scaleFor (int width, int height)
 {
-    for (const auto& size : knownSizes)
-        if (size.width == width && size.height == height)
-            return (float)size.width / 900.0f;
-
-    return 1.0f;
+    return (float)knownSizeFor (width, height).width / (float)referenceSize.width;
 }
 
 PanelGeometry PanelGeometry::forWindow (int width, int height)
 {
     PanelGeometry g;
+    const auto& size = knownSizeFor (width, height);
     g.scale = scaleFor (width, height);
-
-    auto windowWidth = 900, windowHeight = 550, margin = referenceMargin;
-
-    for (const auto& size : knownSizes)
-        if (size.width == width && size.height == height)
-            std::tie (windowWidth, windowHeight, margin) = std::tie (size.width, size.height, size.margin);
-
-    g.panel = juce::Rectangle<int> (margin, margin, windowWidth - 2 * margin, windowHeight - 2 * margin).toFloat();
+    g.panel = juce::Rectangle<int> (size.margin, size.margin, size.width - 2 * size.margin,
+                                    size.height - 2 * size.margin)
+                  .toFloat();
     g.centre = g.scaled (referenceCentre.x, referenceCentre.y);
 
     for (size_t ring = 0; ring < referenceRadii.size(); ++ring)
@@ -147,9 +150,6 @@ PanelGeometry PanelGeometry::forWindow (int width, int height)
     g.preDelayLabelHeight = 10.15f * g.scale;
     g.faderLabelHeight = 10.93f * g.scale;
 
-    g.largeKnobShadowInset = width == 792 && height == 484    ? 9
-                             : width == 954 && height == 583  ? 11
-                             : width == 1080 && height == 660 ? 13
-                                                              : 10;
+    g.largeKnobShadowInset = size.shadowInset;
     return g;
 }

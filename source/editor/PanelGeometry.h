@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShapeBuilders.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -113,7 +115,7 @@ struct PanelGeometry
     /** The point at an angle and radius about the dial's centre. */
     juce::Point<float> polar (float angle, float radius) const noexcept
     {
-        return {centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle)};
+        return ShapeBuilders::pointAt (centre, angle, radius);
     }
 
     /** The angle of a point about the dial's centre. */

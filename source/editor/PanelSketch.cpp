@@ -144,22 +144,22 @@ void PanelSketch::addSide (std::vector<juce::Point<float>>& points, const PanelG
     points.insert (points.end(), side.begin(), side.end() - 1);
 }
 
-juce::Path PanelSketch::sectionOutline (int section, bool dialOnly, bool& followsDial)
+bool PanelSketch::sideAroundDial (int section) const
+{
+    const auto& corners = geometry.sections[(size_t)section].corners;
+
+    for (size_t i = 0; i < corners.size(); ++i)
+        if (corners[i].ring == PanelGeometry::innerRing
+            && corners[(i + 1) % corners.size()].ring == PanelGeometry::innerRing)
+            return true;
+
+    return false;
+}
+
+juce::Path PanelSketch::sectionOutline (int section)
 {
     const auto& corners = geometry.sections[(size_t)section].corners;
     const auto count = corners.size();
-    followsDial = false;
-
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto& a = corners[i];
-        const auto& b = corners[(i + 1) % count];
-        followsDial = followsDial || (a.ring == PanelGeometry::innerRing && b.ring == PanelGeometry::innerRing);
-    }
-
-    if (dialOnly && !followsDial)
-        return outlines[(size_t)section];
-
     std::vector<juce::Point<float>> points;
 
     for (size_t i = 0; i < count; ++i)
@@ -182,11 +182,13 @@ void PanelSketch::buildStaticParts()
 {
     const auto scale = geometry.scale;
 
+    // The sections with a side round the dial are built with the dial's parts.
     for (int s = 0; s < PanelGeometry::numSections; ++s)
     {
-        bool followsDial = false;
-        outlines[(size_t)s] = sectionOutline (s, false, followsDial);
-        followsDialShape[(size_t)s] = followsDial;
+        followsDialShape[(size_t)s] = sideAroundDial (s);
+
+        if (!followsDialShape[(size_t)s])
+            outlines[(size_t)s] = sectionOutline (s);
     }
 
     // Two small pencil marks near the top of the orbit ring, just inside the spokes that bound the
@@ -267,8 +269,7 @@ void PanelSketch::buildDialParts()
         if (!followsDialShape[(size_t)s])
             continue;
 
-        bool followsDial = false;
-        outlines[(size_t)s] = sectionOutline (s, true, followsDial);
+        outlines[(size_t)s] = sectionOutline (s);
         pencil.createStrokedPath (pencilStrokes[(size_t)s], outlines[(size_t)s]);
     }
 

@@ -66,7 +66,8 @@ public:
     static std::array<std::pair<float, float>, numGlowArcs> glowSpans();
 
 private:
-    juce::Path sectionOutline (int section, bool dialOnly, bool& followsDial);
+    juce::Path sectionOutline (int section);
+    bool sideAroundDial (int section) const;
     void addSide (std::vector<juce::Point<float>>& points, const PanelGeometry::Corner& from,
                   const PanelGeometry::Corner& to, int stepsOverride);
     void buildStaticParts();
