@@ -91,17 +91,7 @@ void TolmAudioProcessorEditor::showSize (int newSize)
 void TolmAudioProcessorEditor::timerCallback()
 {
     if (visualizerTick == 0 && (forceFullRedraw || visOn))
-    {
-        const auto& engine = processorRef.engine;
-        Visualizer::runPass (
-            visualizerImage, currentMask, currentShadeMap, juce::jlimit (0, 2, processorRef.shownMode.load()),
-            [&engine] { return engine.getWetLevel(); }, visOn, forceFullRedraw);
-        forceFullRedraw = false;
-
-        // The pass changes pixels inside the picture's frame only (whose sketched edge wanders
-        // a pixel or two beyond the tabled area).
-        visualizerChanged();
-    }
+        runVisualizerPass();
 
     visualizerTick = (visualizerTick + 1) % 2;
 
@@ -160,6 +150,59 @@ void TolmAudioProcessorEditor::timerCallback()
         repaintRegion (RepaintRegions::regionFor (RepaintRegions::modeButtons, editorWidth, editorHeight));
 }
 
+void TolmAudioProcessorEditor::runVisualizerPass()
+{
+    const auto& engine = processorRef.engine;
+    const auto level = [&engine] { return engine.getWetLevel(); };
+    const auto mode = juce::jlimit (0, 2, processorRef.shownMode.load());
+    const auto forced = std::exchange (forceFullRedraw, false);
+
+    // A forced pass (or one with the visualizer off, which only a forced one is) rewrites every
+    // pixel; the others need only visit the pixels whose threshold the level has crossed.
+    const auto pass = [&] (auto&& pixelChanged)
+    {
+        if (forced || !visOn)
+        {
+            Visualizer::runPass (visualizerImage, currentMask, currentShadeMap, mode, level, visOn, forced,
+                                 pixelChanged);
+            visualizerGroups.forgetSides();
+            return;
+        }
+
+        if (!visualizerGroups.isBuilt())
+            visualizerGroups.build (currentMask, currentShadeMap);
+
+        visualizerGroups.runPass (visualizerImage, mode, level, pixelChanged);
+    };
+
+    // Without a kept panel at this size there is nothing to mend pixel by pixel: the picture's
+    // frame is painted again. (The pass changes pixels inside the frame only, whose sketched edge
+    // wanders a pixel or two beyond the tabled area.)
+    if (!paintCaching || panelImage.getBounds() != getLocalBounds()
+        || !panelImage.getBounds().contains (visualizerBackdrops.getPictureBounds()))
+    {
+        pass ([] (int, int, bool) {});
+        visualizerChanged();
+        return;
+    }
+
+    visualizerBackdrops.update ([this] (juce::Image& target, juce::Point<int> origin,
+                                        const juce::RectangleList<int>& areas, const juce::Image& picture)
+                                { paintPanelAreas (target, origin, areas, picture); },
+                                litColour);
+
+    VisualizerBackdrops::PixelCopier copier (visualizerBackdrops, panelImage);
+    pass (copier);
+
+    // The kept panel is already right: only the window (the panel with the controls over it)
+    // has to follow, where pixels flipped.
+    const auto changed = copier.changedAreas();
+    staleWindow.add (changed);
+
+    for (const auto& area : changed)
+        repaint (area);
+}
+
 void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,
                                             RepaintRegions::Region region)
 {
@@ -196,6 +239,7 @@ void TolmAudioProcessorEditor::panelChanged (const juce::RectangleList<int>& are
         return;
 
     stalePanel.add (clipped);
+    visualizerBackdrops.panelChanged (clipped);
     repaint (clipped.getBounds());
 }
 
@@ -210,11 +254,14 @@ void TolmAudioProcessorEditor::showModeInVisualizer()
     const auto mode = (size_t)juce::jlimit (0, 2, processorRef.shownMode.load());
     currentMask = masks[mode];
     currentShadeMap = shadeMaps[mode].data();
+    visualizerGroups.clear();
     forceFullRedraw = true;
 }
 
 void TolmAudioProcessorEditor::computeNativeShadeMaps()
 {
+    visualizerGroups.clear();
+
     for (size_t mode = 0; mode < shadeMaps.size(); ++mode)
         Visualizer::computeShadeMap (shades[mode], currentMask.getWidth(), currentMask.getHeight(),
                                      shadeMaps[mode].data());
@@ -222,6 +269,7 @@ void TolmAudioProcessorEditor::computeNativeShadeMaps()
 
 void TolmAudioProcessorEditor::rescaleVisualizer()
 {
+    visualizerGroups.clear();
     const auto size = Visualizer::imageSizeFor (editorWidth, editorHeight);
     const auto rescale = [size] (const juce::Image& image, juce::Graphics::ResamplingQuality quality)
     { return Visualizer::rescaled (image, size.getWidth(), size.getHeight(), quality); };
@@ -235,4 +283,8 @@ void TolmAudioProcessorEditor::rescaleVisualizer()
     for (size_t mode = 0; mode < shadeMaps.size(); ++mode)
         Visualizer::computeShadeMap (scaledShades[mode], currentMask.getWidth(), currentMask.getHeight(),
                                      shadeMaps[mode].data());
+
+    const auto area = Visualizer::areaFor (editorWidth, editorHeight);
+    visualizerBackdrops.setPictureBounds ({juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
+                                           visualizerImage.getWidth(), visualizerImage.getHeight()});
 }

@@ -4,6 +4,8 @@
 
 #include "ControlImageCache.h"
 
+#include <cstring>
+
 namespace
 {
 /** Sets a label's text, font and colour, touching it only when one of them really changes:
@@ -18,6 +20,38 @@ void showOnLabel (juce::Label& label, const juce::String& text, const juce::Font
 
     if (label.findColour (juce::Label::textColourId) != colour)
         label.setColour (juce::Label::textColourId, colour);
+}
+
+/** Draws the part of a kept image that the context's clip reaches, with the image's origin at
+    `origin`. Handing the framework only that part spares it clipping the whole image to the
+    context's region, which costs more than the copy. */
+void drawKeptPart (juce::Graphics& g, const juce::Image& image, juce::Point<int> origin)
+{
+    const auto area = (g.getClipBounds() - origin).getIntersection (image.getBounds());
+
+    if (!area.isEmpty())
+        g.drawImageAt (image.getClippedImage (area), area.getX() + origin.x, area.getY() + origin.y);
+}
+
+/** Copies the pixels of some window areas from one image to another of the same format, each
+    image's origin lying at the given window position. */
+void copyAreas (const juce::Image& source, juce::Point<int> sourceOrigin, juce::Image& destination,
+                juce::Point<int> destinationOrigin, const juce::RectangleList<int>& areas)
+{
+    jassert (source.getFormat() == destination.getFormat());
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (destination, juce::Image::BitmapData::writeOnly);
+
+    for (const auto& area : areas)
+    {
+        const auto clipped = area.getIntersection (source.getBounds() + sourceOrigin)
+                                 .getIntersection (destination.getBounds() + destinationOrigin);
+        const auto rowBytes = (size_t)(clipped.getWidth() * from.pixelStride);
+
+        for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (clipped.getX() - destinationOrigin.x, y - destinationOrigin.y),
+                         from.getPixelPointer (clipped.getX() - sourceOrigin.x, y - sourceOrigin.y), rowBytes);
+    }
 }
 
 void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box)
@@ -197,7 +231,7 @@ void TolmAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     updatePanelImage();
-    g.drawImageAt (windowImage, 0, 0);
+    drawKeptPart (g, windowImage, {});
 }
 
 void TolmAudioProcessorEditor::updatePanelImage()
@@ -207,6 +241,7 @@ void TolmAudioProcessorEditor::updatePanelImage()
         const auto width = juce::jmax (1, getWidth()), height = juce::jmax (1, getHeight());
         windowImage = juce::Image (juce::Image::ARGB, width, height, true);
         panelImage = juce::Image (juce::Image::ARGB, width, height, true);
+        panelScratch = juce::Image (juce::Image::ARGB, width, height, true);
         stalePanel = getLocalBounds();
     }
 
@@ -214,15 +249,9 @@ void TolmAudioProcessorEditor::updatePanelImage()
     // over it) wherever the panel or a control has changed.
     if (!stalePanel.isEmpty())
     {
-        juce::Graphics g (panelImage);
-        g.reduceClipRegion (stalePanel);
+        paintPanelAreas (panelImage, {}, stalePanel, visualizerImage);
         staleWindow.add (stalePanel);
         stalePanel.clear();
-
-        if (!currentBackground.isValid())
-            g.fillAll (juce::Colours::black);
-
-        paintPanel (g);
     }
 
     if (staleWindow.isEmpty())
@@ -274,10 +303,11 @@ void TolmAudioProcessorEditor::updatePanelImage()
     std::sort (redrawn.begin(), redrawn.end(),
                [this] (juce::Component* a, juce::Component* b) { return getIndexOfChildComponent (a) < getIndexOfChildComponent (b); });
 
+    // The panel is opaque: under the controls the window is the panel, copied as it is.
+    copyAreas (panelImage, {}, windowImage, {}, staleWindow);
     juce::Graphics g (windowImage);
     g.reduceClipRegion (staleWindow);
     staleWindow.clear();
-    g.drawImageAt (panelImage, 0, 0);
 
     // The redrawn controls, drawn as the framework draws children: in order, each clipped to its
     // bounds, from the window's origin, so that their pixels here are the ones painting gives.
@@ -291,6 +321,39 @@ void TolmAudioProcessorEditor::updatePanelImage()
             child->paintEntireComponent (g, false);
         }
     }
+}
+
+void TolmAudioProcessorEditor::paintPanelAreas (juce::Image& target, juce::Point<int> targetOrigin,
+                                                const juce::RectangleList<int>& areas,
+                                                const juce::Image& visualizerPicture)
+{
+    // Where a clip's edge cuts a shape, the framework works out the cut pixels' coverage from
+    // the edge, a level or two off from what painting the whole window gives them. So the panel
+    // is painted a little beyond the areas, and only the areas are kept: their pixels are then
+    // the ones a paint of the whole window gives.
+    constexpr int margin = 2;
+    juce::RectangleList<int> grown;
+
+    for (const auto& area : areas)
+        grown.add (area.expanded (margin));
+
+    grown.clipTo (getLocalBounds());
+
+    if (panelScratch.getBounds() != getLocalBounds())
+        panelScratch = juce::Image (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+
+    {
+        juce::Graphics g (panelScratch);
+        g.reduceClipRegion (grown);
+
+        // The panel starts black where there is no background to cover what was there before.
+        if (!currentBackground.isValid())
+            g.fillAll (juce::Colours::black);
+
+        paintPanel (g, visualizerPicture);
+    }
+
+    copyAreas (panelScratch, {}, target, targetOrigin, areas);
 }
 
 void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
@@ -308,7 +371,7 @@ void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
                 [this, child] (juce::Graphics& g)
                 {
                     updatePanelImage();
-                    g.drawImageAt (windowImage, -child->getX(), -child->getY());
+                    drawKeptPart (g, windowImage, -child->getPosition());
                 },
                 [this] (juce::Rectangle<int> area) { staleWindow.add (area.getIntersection (getLocalBounds())); }));
         else
@@ -319,6 +382,11 @@ void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
 }
 
 void TolmAudioProcessorEditor::paintPanel (juce::Graphics& g)
+{
+    paintPanel (g, visualizerImage);
+}
+
+void TolmAudioProcessorEditor::paintPanel (juce::Graphics& g, const juce::Image& picture)
 {
     const auto& sketch = panelSketch;
     const auto& geometry = sketch.getGeometry();
@@ -338,7 +406,7 @@ void TolmAudioProcessorEditor::paintPanel (juce::Graphics& g)
         const auto area = Visualizer::areaFor (editorWidth, editorHeight);
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (outlines[PanelGeometry::visualizerFrame]);
-        g.drawImageAt (visualizerImage, juce::roundToInt (area.getX()), juce::roundToInt (area.getY()));
+        g.drawImageAt (picture, juce::roundToInt (area.getX()), juce::roundToInt (area.getY()));
     }
 
     // 4. Tints.

@@ -5,6 +5,7 @@
 #include "RepaintRegions.h"
 #include "TolmLookAndFeel.h"
 #include "Visualizer.h"
+#include "VisualizerBackdrops.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetManager.h"
 #include "processor/TolmAudioProcessor.h"
@@ -167,14 +168,20 @@ public:
     void setPaintCaching (bool shouldCache);
     bool isPaintCaching() const noexcept { return paintCaching; }
 
-    /** Draws the window's own layers (everything but the controls) into a context. */
+    /** Draws the window's own layers (everything but the controls) into a context; the second
+        form shows another picture in the visualizer's place. */
     void paintPanel (juce::Graphics&);
+    void paintPanel (juce::Graphics&, const juce::Image& visualizerPicture);
 
     /** Repaints an area whose panel has changed (clipped to the window). */
     void repaintRegion (juce::Rectangle<int> region);
 
     /** Repaints what a visualizer pass can have changed: the picture inside its frame. */
     void visualizerChanged() { panelChanged (visualizerFrameArea); }
+
+    /** One visualizer pass, as the timer runs it: the picture follows the wet level, and the
+        window repaints the pixels that changed. */
+    void runVisualizerPass();
     int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
 
     const juce::Colour litColour{0xffa19d9d};
@@ -241,11 +248,17 @@ private:
 
     // The visualizer frame as bands of whole pixels, all its pixels and no others but a seam of one.
     juce::RectangleList<int> visualizerFrameArea;
+    VisualizerBackdrops visualizerBackdrops;
+    Visualizer::LevelGroups visualizerGroups;
     void updatePanelImage();
+    /** Paints the panel over some window areas into an image whose origin lies at targetOrigin
+        in the window, with the given picture in the visualizer's place. */
+    void paintPanelAreas (juce::Image& target, juce::Point<int> targetOrigin, const juce::RectangleList<int>& areas,
+                          const juce::Image& visualizerPicture);
 
     // The finished panel at the window's size, and the finished window (the panel with the kept
     // controls over it), with the parts of each that are out of date.
-    juce::Image panelImage, windowImage;
+    juce::Image panelImage, windowImage, panelScratch;
     juce::RectangleList<int> stalePanel, staleWindow;
     bool paintCaching = true;
     void followHover (juce::Slider&, bool& hovered, RepaintRegions::Region);

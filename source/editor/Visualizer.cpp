@@ -139,6 +139,40 @@ juce::Graphics::ResamplingQuality shadeQualityFor (int mode)
     return juce::Graphics::mediumResamplingQuality;
 }
 
+void LevelGroups::build (const juce::Image& mask, const float* shadeMap)
+{
+    groups.clear();
+    pixels.clear();
+    width = juce::jmin (mask.isValid() ? mask.getWidth() : 0, nativeWidth);
+    height = juce::jmin (mask.isValid() ? mask.getHeight() : 0, nativeHeight);
+    built = true;
+
+    if (width <= 0 || height <= 0 || shadeMap == nullptr)
+        return;
+
+    const juce::Image::BitmapData maskData (mask, juce::Image::BitmapData::readOnly);
+    std::vector<std::pair<float, std::uint32_t>> entries;
+    entries.reserve ((size_t)(width * height));
+
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            if (const auto threshold = shadeMap[x * nativeHeight + y]; threshold != 1.0f)
+                entries.emplace_back (threshold, (std::uint32_t)x | (std::uint32_t)y << 16
+                                                     | (brightnessAt (maskData, x, y) > 0.5f ? maskLitBit : 0u));
+
+    std::sort (entries.begin(), entries.end());
+    pixels.reserve (entries.size());
+
+    for (const auto& [threshold, entry] : entries)
+    {
+        if (groups.empty() || groups.back().threshold != threshold)
+            groups.push_back ({threshold, pixels.size(), pixels.size()});
+
+        pixels.push_back (entry);
+        groups.back().end = pixels.size();
+    }
+}
+
 std::array<float, 4> reverbTimeShapeFor (float v)
 {
     if (v <= 0.5f)

@@ -4,6 +4,7 @@
 #include <BinaryData.h>
 
 #include <optional>
+#include <set>
 
 // The options menu, menu results that come late, the 16 ms timer and the visualizer picture, driven
 // through the window as a user and a host drive it.
@@ -422,6 +423,78 @@ TEST_F (EditorEvents, RestPicturesOfEachModeAtNativeAndScaledSize)
             const auto expected = restPicture (mode, size.width, size.height);
             EXPECT_GT (countLit (expected), 0);
             EXPECT_EQ (pixelsDifferentFrom (picture, expected), 0);
+            close();
+        }
+    }
+}
+
+TEST_F (EditorEvents, PassesOverLevelGroupsGiveWhatTheWalkOverEveryPixelGives)
+{
+    // The window's passes visit only the pixels whose threshold the level has crossed. Over a
+    // run of levels (steady, drifting, jumping, and landing exactly on thresholds) the picture
+    // must come out as the walk over every pixel leaves it, with every changed pixel reported.
+    juce::Random random (11);
+    std::vector<float> levels{-96.0f, -96.0f, 0.5f, 0.5f, 1.0f, 0.0f, 128.0f / 255.0f, 127.0f / 255.0f};
+
+    for (int i = 0; i < 40; ++i)
+        levels.push_back (levels.back() + 0.03f * (random.nextFloat() - 0.5f));
+
+    for (int i = 0; i < 40; ++i)
+        levels.push_back (i % 5 == 0 ? (float)random.nextInt (256) / 255.0f : random.nextFloat() * 1.2f - 0.1f);
+
+    for (const auto uiSize : {3, 1})
+    {
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            SCOPED_TRACE (juce::String (uiSize) + " mode " + juce::String (mode));
+            processor->uiSize = uiSize;
+            setChoice ("mode", mode);
+            open();
+            tick (*editor); // the first, forced, pass
+
+            const auto& mask = editor->currentMask;
+            const auto* map = editor->currentShadeMap;
+            auto walked = editor->visualizerImage.createCopy();
+            auto grouped = editor->visualizerImage.createCopy();
+            Visualizer::LevelGroups groups;
+            groups.build (mask, map);
+
+            for (size_t step = 0; step < levels.size(); ++step)
+            {
+                const auto level = levels[step];
+                const auto before = grouped.createCopy();
+                Visualizer::runPass (walked, mask, map, mode, [level] { return level; }, true, false);
+
+                std::set<std::pair<int, int>> reported;
+                groups.runPass (grouped, mode, [level] { return level; },
+                                [&reported] (int x, int y, bool) { reported.insert ({x, y}); });
+
+                std::set<std::pair<int, int>> changed;
+                int different = 0;
+
+                for (int y = 0; y < grouped.getHeight(); ++y)
+                    for (int x = 0; x < grouped.getWidth(); ++x)
+                    {
+                        const auto pixel = grouped.getPixelAt (x, y).getARGB();
+                        different += pixel != walked.getPixelAt (x, y).getARGB() ? 1 : 0;
+
+                        if (pixel != before.getPixelAt (x, y).getARGB())
+                            changed.insert ({x, y});
+                    }
+
+                ASSERT_EQ (different, 0) << "level " << level << " at step " << step;
+                ASSERT_EQ (reported, changed) << "level " << level << " at step " << step;
+
+                // Halfway, the picture is rewritten behind the groups' back, as a forced pass
+                // does: forgetting their sides brings them back in step.
+                if (step == levels.size() / 2)
+                {
+                    Visualizer::runPass (walked, mask, map, mode, [] { return -96.0f; }, false, true);
+                    Visualizer::runPass (grouped, mask, map, mode, [] { return -96.0f; }, false, true);
+                    groups.forgetSides();
+                }
+            }
+
             close();
         }
     }

@@ -222,13 +222,10 @@ TEST_F (PaintingFixture, KeptPixelsAreExactlyWhatPaintingEverythingAgainGives)
         const auto painted = snapshot (*editor);
         editor->setPaintCaching (true);
 
-        // Where a redrawn area's edge cuts a shape, the framework computes that shape's coverage
-        // from the area's edge, and a few pixels on the cut may come out a level or two apart
-        // from a paint of the whole window (the framework's own repaints of parts of a window do
-        // the same). Anything left out of date differs by far more, over many pixels.
+        // Pixels on the edge of a redrawn area must not come out a level apart either (the
+        // framework computes a cut shape's coverage from the clip's edge).
         const auto difference = differenceOf (kept, painted);
-        EXPECT_LE (difference.largest, 3) << difference.pixels << " pixels differ";
-        EXPECT_LE (difference.pixels, 16);
+        EXPECT_EQ (difference.pixels, 0) << "largest difference " << difference.largest;
     }
 
     processor->releaseResources();

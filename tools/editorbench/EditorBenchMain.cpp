@@ -113,6 +113,26 @@ double passMicroseconds (TolmAudioProcessorEditor& editor, TolmAudioProcessor& p
 
     return (wallSeconds() - start) / passes * 1.0e6;
 }
+/** The mean time of one pass over level groups, the level steady or moving between two values. */
+double groupedPassMicroseconds (TolmAudioProcessorEditor& editor, int mode, float from, float to)
+{
+    auto picture = editor.visualizerImage.createCopy();
+    Visualizer::LevelGroups groups;
+    groups.build (editor.currentMask, editor.currentShadeMap);
+    groups.runPass (picture, mode, [from] { return from; }, [] (int, int, bool) {});
+    constexpr int passes = 2000;
+
+    const auto start = wallSeconds();
+
+    for (int i = 0; i < passes; ++i)
+    {
+        const auto level = i % 2 == 0 ? to : from;
+        groups.runPass (picture, mode, [level] { return level; }, [] (int, int, bool) {});
+    }
+
+    return (wallSeconds() - start) / passes * 1.0e6;
+}
+
 /** The mean time of one piece of the window's work and the painting of the area it repaints, as
     the window system has that area painted, in microseconds. */
 template <typename Work>
@@ -132,7 +152,7 @@ double paintMicroseconds (TolmAudioProcessorEditor& editor, juce::Rectangle<int>
     return (wallSeconds() - start) / count * 1.0e6;
 }
 
-void printPaintCosts (TolmAudioProcessorEditor& editor, TolmAudioProcessor& processor)
+void printPaintCosts (TolmAudioProcessorEditor& editor)
 {
     using R = RepaintRegions::Region;
     const auto w = editor.getWidth(), h = editor.getHeight();
@@ -156,17 +176,7 @@ void printPaintCosts (TolmAudioProcessorEditor& editor, TolmAudioProcessor& proc
                                             [&] { editor.modSlider.repaint (modArea - editor.modSlider.getPosition()); });
 
     const auto visualizerArea = Visualizer::repaintRegionFor (w, h);
-    const auto& engine = processor.engine;
-    const auto mode = processor.shownMode.load();
-    const auto visualizer = paintMicroseconds (editor, visualizerArea, 100,
-                                               [&]
-                                               {
-                                                   Visualizer::runPass (
-                                                       editor.visualizerImage, editor.currentMask,
-                                                       editor.currentShadeMap, mode,
-                                                       [&engine] { return engine.getWetLevel(); }, true, false);
-                                                   editor.visualizerChanged();
-                                               });
+    const auto visualizer = paintMicroseconds (editor, visualizerArea, 100, [&] { editor.runVisualizerPass(); });
 
     editor.inputHovered = true;
     const auto hoveredKnob = paintMicroseconds (editor, region (R::inputHover), 200,
@@ -238,11 +248,17 @@ int main (int argc, char** argv)
                   << withoutTimer.first / withoutTimer.second * 100.0 << " % of one core\n";
         std::cout << "message thread without a window:     " << idleShare * 100.0 << " % of one core\n";
         std::cout << "wet level at the end: " << processor.engine.getWetLevel() << "\n";
-        std::cout << "one visualizer pass over " << editor->currentMask.getWidth() << " x "
+        std::cout << "one visualizer pass walking every pixel of " << editor->currentMask.getWidth() << " x "
                   << editor->currentMask.getHeight() << ": " << passMicroseconds (*editor, processor, false)
                   << " us (forced: " << passMicroseconds (*editor, processor, true) << " us)\n";
 
-        printPaintCosts (*editor, processor);
+        const auto mode = processor.shownMode.load();
+        std::cout << "one pass over level groups, level steady: "
+                  << groupedPassMicroseconds (*editor, mode, 0.35f, 0.35f)
+                  << " us; level moving 0.30 <-> 0.40: " << groupedPassMicroseconds (*editor, mode, 0.3f, 0.4f)
+                  << " us\n";
+
+        printPaintCosts (*editor);
 
         editor->removeFromDesktop();
         editor.reset();
