@@ -21,6 +21,9 @@ struct Knob
     float size;  // S
     float value; // sliderPos, 0..1
 
+    // While set, shapes are kept here instead of being drawn; swayingGear tags the next fill.
+    std::vector<TolmLookAndFeel::KeptShape>* keep = nullptr;
+
     juce::Colour darkFill() const
     {
         const auto c = lf.groundColour;
@@ -38,16 +41,24 @@ struct Knob
         return {lf.strokeThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded};
     }
 
-    void fill (const juce::Path& path, juce::Colour colour) const
+    void fill (const juce::Path& path, juce::Colour colour, int swayingGear = -1) const
     {
+        if (keep != nullptr)
+        {
+            keep->push_back ({colour, path, swayingGear});
+            return;
+        }
+
         g.setColour (colour);
         g.fillPath (path);
     }
 
     void stroke (const juce::Path& path, juce::Colour colour, const juce::PathStrokeType& type) const
     {
-        g.setColour (colour);
-        g.strokePath (path, type);
+        // As the framework strokes: the outline at the context's pixel scale, then filled.
+        juce::Path outline;
+        type.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+        fill (outline, colour);
     }
 
     void stroke (const juce::Path& path, juce::Colour colour, float width) const
@@ -58,8 +69,9 @@ struct Knob
     void disc (Point at, float diameter, juce::Colour colour) const
     {
         diameter = juce::jmax (0.0f, diameter);
-        g.setColour (colour);
-        g.fillEllipse (at.x - diameter / 2.0f, at.y - diameter / 2.0f, diameter, diameter);
+        juce::Path ellipse;
+        ellipse.addEllipse (at.x - diameter / 2.0f, at.y - diameter / 2.0f, diameter, diameter);
+        fill (ellipse, colour);
     }
 
     /** An 11-point hub that turns with the value. */
@@ -679,7 +691,8 @@ float triangleWave (float ticks, float half)
     return t < half ? -1.0f + 2.0f * t / half : 1.0f - 2.0f * (t - half) / half;
 }
 
-void design18 (const Knob& k)
+/** The modulation knob's shapes for its size and value, the three inner gears unmoved. */
+void keepDesign18 (const Knob& k)
 {
     const auto& lf = k.lf;
     standardKnob (k, lf.knob18Disc, accentDisc (k.value),
@@ -687,12 +700,6 @@ void design18 (const Knob& k)
                   {
                       const float S = k.size;
                       const float v = k.value;
-                      const float displacement = 0.023f * S * juce::jmin (1.0f, v / 0.1f);
-                      const float rotation = 0.16f * v;
-                      const float waves[] = {triangleWave (lf.animationPhaseA, 85.0f),
-                                             triangleWave (lf.animationPhaseB, 100.0f),
-                                             triangleWave (lf.animationPhaseC, 70.0f)};
-
                       const juce::Colour fills[] = {
                           juce::Colour (0x733b393c), juce::Colour (0x993b393c), lf.groundColour,
                           lf.dustyRoseColour.withAlpha (static_cast<juce::uint8> (0xcc)),
@@ -701,25 +708,67 @@ void design18 (const Knob& k)
                       for (int i = 0; i < 5; ++i)
                       {
                           const float outer = (0.33f - 0.055f * static_cast<float> (i)) * S;
-                          auto gear =
+                          const auto gear =
                               gearRing (84, 105, lf.sectorWeights21, lf.knob18Gears, k.centre, outer,
                                         outer - 0.04f * S, v * pi * (i % 2 == 0 ? 0.5f : -0.5f), 0.004f * S,
                                         0.008f * S, 0.006f * S, lf.knob18Resample, i % 2 == 1, 17 * i);
-
-                          // The three inner gears sway with the three waves.
-                          if (i >= 2)
-                          {
-                              const float w = waves[i - 2];
-                              const float dx = w * displacement * (i == 3 ? -1.0f : 1.0f);
-                              const float dy = w * displacement * (i == 4 ? -1.0f : 0.6f);
-                              gear.applyTransform (
-                                  juce::AffineTransform::rotation (w * rotation, k.centre.x, k.centre.y)
-                                      .translated (dx, dy));
-                          }
-
-                          k.fill (gear, fills[i]);
+                          k.fill (gear, fills[i], i >= 2 ? i - 2 : -1);
                       }
                   });
+}
+
+void design18 (const Knob& k)
+{
+    // Between ticks only the inner gears move, so the shapes are built once for a size and value
+    // and filled again each tick. Filling a kept outline gives the very pixels that building and
+    // stroking it again would.
+    auto& kept = k.lf.keptModulationKnob;
+    const std::array<float, 5> madeFor{k.centre.x, k.centre.y, k.size, k.value,
+                                       k.g.getInternalContext().getPhysicalPixelScaleFactor()};
+
+    if (kept.shapes.empty() || kept.madeFor != madeFor)
+    {
+        kept.shapes.clear();
+        kept.madeFor = madeFor;
+        Knob keeper = k;
+        keeper.keep = &kept.shapes;
+        keepDesign18 (keeper);
+    }
+
+    const auto& lf = k.lf;
+    const float S = k.size;
+    const float v = k.value;
+    const float displacement = 0.023f * S * juce::jmin (1.0f, v / 0.1f);
+    const float rotation = 0.16f * v;
+    const float waves[] = {triangleWave (lf.animationPhaseA, 85.0f), triangleWave (lf.animationPhaseB, 100.0f),
+                           triangleWave (lf.animationPhaseC, 70.0f)};
+
+    const auto firstSwaying = std::find_if (kept.shapes.begin(), kept.shapes.end(),
+                                            [] (const auto& shape) { return shape.swayingGear >= 0; });
+    const auto layers = lf.knobLayers;
+    const auto from = layers == TolmLookAndFeel::KnobLayers::moving ? firstSwaying : kept.shapes.begin();
+    const auto to = layers == TolmLookAndFeel::KnobLayers::still ? firstSwaying : kept.shapes.end();
+
+    for (auto it = from; it != to; ++it)
+    {
+        const auto& shape = *it;
+
+        if (shape.swayingGear < 0)
+        {
+            k.fill (shape.path, shape.colour);
+            continue;
+        }
+
+        // The three inner gears sway with the three waves.
+        const auto i = shape.swayingGear + 2;
+        const float w = waves[shape.swayingGear];
+        const float dx = w * displacement * (i == 3 ? -1.0f : 1.0f);
+        const float dy = w * displacement * (i == 4 ? -1.0f : 0.6f);
+        auto gear = shape.path;
+        gear.applyTransform (
+            juce::AffineTransform::rotation (w * rotation, k.centre.x, k.centre.y).translated (dx, dy));
+        k.fill (gear, shape.colour);
+    }
 }
 
 void design19 (const Knob& k)

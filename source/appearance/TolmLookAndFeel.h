@@ -80,6 +80,36 @@ public:
     float animationPhaseB = 0.0f;
     float animationPhaseC = 0.0f;
 
+    /** The modulation knob's shapes (strokes already turned into outlines), kept from one tick to
+        the next for the size and value they were made for: between ticks only its three inner
+        gears move, so a tick fills these again instead of building them. */
+    struct KeptShape
+    {
+        juce::Colour colour;
+        juce::Path path;
+        int swayingGear = -1; // 0..2 for the inner gears that sway with the counters
+    };
+
+    struct KeptKnob
+    {
+        std::array<float, 5> madeFor{}; // centre x and y, size, value, pixel scale
+        std::vector<KeptShape> shapes;
+    };
+
+    mutable KeptKnob keptModulationKnob;
+
+    /** Which of the modulation knob's layers it draws: all of them, only those under its
+        swaying gears (which stay still from tick to tick), or only the gears and what lies over
+        them. Drawing the still layers and then the moving ones gives what drawing all does. */
+    enum class KnobLayers
+    {
+        all,
+        still,
+        moving
+    };
+
+    KnobLayers knobLayers = KnobLayers::all;
+
     //==============================================================================
     // Jitter sequences of the toggles, the faders and the text-button frames.
 

@@ -198,6 +198,7 @@ void TolmAudioProcessorEditor::runVisualizerPass()
     // has to follow, where pixels flipped.
     const auto changed = copier.changedAreas();
     staleWindow.add (changed);
+    keptKnobStale = keptKnobStale || changed.intersectsRectangle (keptKnobBounds);
 
     for (const auto& area : changed)
         repaint (area);
@@ -240,6 +241,7 @@ void TolmAudioProcessorEditor::panelChanged (const juce::RectangleList<int>& are
 
     stalePanel.add (clipped);
     visualizerBackdrops.panelChanged (clipped);
+    keptKnobStale = keptKnobStale || clipped.intersectsRectangle (keptKnobBounds);
     repaint (clipped.getBounds());
 }
 

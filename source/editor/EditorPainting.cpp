@@ -163,6 +163,7 @@ void TolmAudioProcessorEditor::computePaintingGeometry()
     }
 
     visualizerFrameArea = bandsCovering (panelSketch.outlines[PanelGeometry::visualizerFrame]);
+    shownLabelInputs.reset();
     repaintWholeWindow();
 }
 
@@ -171,9 +172,6 @@ void TolmAudioProcessorEditor::showLabelTexts()
 {
     const auto& geometry = panelSketch.getGeometry();
     const auto textColour = captionColour.brighter (0.6f);
-
-    showOnLabel (mixLabel, "MIx: " + juce::String (juce::roundToInt (dryWetSlider.getValue())) + "%",
-                 displayFont (0.7f * geometry.mixLabelHeight), textColour);
 
     static const char* const deviceNamesA[] = {"VOlATILItY", "PuRiTy", "aTtunemENT"};
     static const char* const deviceNamesB[] = {"tEnsiOn", "glISTER", "inSTaBILIty"};
@@ -202,19 +200,42 @@ void TolmAudioProcessorEditor::showLabelTexts()
         {deviceLabelB, *knobB, deviceNamesB[mode], geometry.knobLabelHeight},
     };
 
+    const std::array<juce::Slider*, 3> faders{&artifactVol2Slider, &mirrorPur2Slider, &riftAttune2Slider};
+
+    // What the labels show follows only these; painting runs on every tick, and setting a label
+    // (even to what it shows) costs more than all the rest of a tick's paint.
+    LabelInputs inputs{getWidth(), getHeight(), (int)mode, juce::roundToInt (dryWetSlider.getValue()), nullptr, 0.0};
+
+    for (const auto& entry : knobLabels)
+        if (inputs.hovered == nullptr && isHovered (entry.knob))
+            inputs.hovered = &entry.knob;
+
+    for (auto* fader : faders)
+        if (inputs.hovered == nullptr && isHovered (*fader))
+            inputs.hovered = fader;
+
+    if (inputs.hovered != nullptr)
+        inputs.hoveredValue = inputs.hovered->getValue();
+
+    if (shownLabelInputs == inputs)
+        return;
+
+    shownLabelInputs = inputs;
+
+    showOnLabel (mixLabel, "MIx: " + juce::String (inputs.mix) + "%", displayFont (0.7f * geometry.mixLabelHeight),
+                 textColour);
+
     for (const auto& entry : knobLabels)
     {
-        const auto text = isHovered (entry.knob) ? entry.knob.getTextFromValue (entry.knob.getValue())
-                                                             : juce::String (entry.name);
+        const auto text = &entry.knob == inputs.hovered ? entry.knob.getTextFromValue (entry.knob.getValue())
+                                                        : juce::String (entry.name);
         showOnLabel (entry.label, text, displayFont (entry.height), textColour);
     }
-
-    std::array<juce::Slider*, 3> faders{&artifactVol2Slider, &mirrorPur2Slider, &riftAttune2Slider};
 
     for (size_t i = 0; i < faders.size(); ++i)
     {
         auto& fader = *faders[i];
-        showOnLabel (faderLabels[i], isHovered (fader) ? fader.getTextFromValue (fader.getValue()) : "",
+        showOnLabel (faderLabels[i], &fader == inputs.hovered ? fader.getTextFromValue (fader.getValue()) : "",
                      displayFont (geometry.faderLabelHeight), textColour);
     }
 }
@@ -318,9 +339,46 @@ void TolmAudioProcessorEditor::updatePanelImage()
         if (g.reduceClipRegion (child->getBounds()))
         {
             g.setOrigin (child->getPosition());
-            child->paintEntireComponent (g, false);
+
+            if (child == &modSlider)
+                paintModulationKnob (g);
+            else
+                child->paintEntireComponent (g, false);
         }
     }
+}
+
+void TolmAudioProcessorEditor::paintModulationKnob (juce::Graphics& g)
+{
+    // The knob is drawn again on every tick, but only its swaying gears and what lies over them
+    // move: the window with its still layers drawn is kept, and a tick starts from that.
+    auto& style = lookAndFeels[14];
+    const auto bounds = modSlider.getBounds().getIntersection (getLocalBounds());
+    const auto value = modSlider.getValue();
+
+    if (style.sliderKind != 18 || bounds.isEmpty())
+    {
+        modSlider.paintEntireComponent (g, false);
+        return;
+    }
+
+    if (keptKnobStale || keptKnobBounds != bounds || keptKnobValue != value)
+    {
+        style.knobLayers = TolmLookAndFeel::KnobLayers::still;
+        modSlider.paintEntireComponent (g, false);
+        keptKnobUnder = windowImage.getClippedImage (bounds).createCopy();
+        keptKnobBounds = bounds;
+        keptKnobValue = value;
+        keptKnobStale = false;
+    }
+    else
+    {
+        copyAreas (keptKnobUnder, bounds.getPosition(), windowImage, {}, bounds);
+    }
+
+    style.knobLayers = TolmLookAndFeel::KnobLayers::moving;
+    modSlider.paintEntireComponent (g, false);
+    style.knobLayers = TolmLookAndFeel::KnobLayers::all;
 }
 
 void TolmAudioProcessorEditor::paintPanelAreas (juce::Image& target, juce::Point<int> targetOrigin,
@@ -373,7 +431,17 @@ void TolmAudioProcessorEditor::setPaintCaching (bool shouldCache)
                     updatePanelImage();
                     drawKeptPart (g, windowImage, -child->getPosition());
                 },
-                [this] (juce::Rectangle<int> area) { staleWindow.add (area.getIntersection (getLocalBounds())); }));
+                [this, child] (juce::Rectangle<int> area)
+                {
+                    staleWindow.add (area.getIntersection (getLocalBounds()));
+
+                    // A control below the modulation knob that looks different now changes
+                    // what lies under the knob. (Controls drawn again only because they overlap
+                    // a redrawn one look the same, and are not told.)
+                    if (child != &modSlider && area.intersects (keptKnobBounds)
+                        && getIndexOfChildComponent (child) < getIndexOfChildComponent (&modSlider))
+                        keptKnobStale = true;
+                }));
         else
             child->setCachedComponentImage (nullptr);
     }

@@ -16,6 +16,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 /**
@@ -234,6 +236,23 @@ private:
 
     void computePaintingGeometry();
     void showLabelTexts();
+
+    // What the labels were last set from: the window's size, the mode, the mix in percent and
+    // the hovered control with its value.
+    struct LabelInputs
+    {
+        int width = 0, height = 0, mode = -1, mix = 0;
+        const juce::Slider* hovered = nullptr;
+        double hoveredValue = 0.0;
+
+        bool operator== (const LabelInputs& other) const noexcept
+        {
+            return std::tie (width, height, mode, mix, hovered, hoveredValue)
+                   == std::tie (other.width, other.height, other.mode, other.mix, other.hovered, other.hoveredValue);
+        }
+    };
+
+    std::optional<LabelInputs> shownLabelInputs;
     void paintCaptions (juce::Graphics&);
     void paintOrnaments (juce::Graphics&);
     void paintMakerPlate (juce::Graphics&);
@@ -259,6 +278,14 @@ private:
     // The finished panel at the window's size, and the finished window (the panel with the kept
     // controls over it), with the parts of each that are out of date.
     juce::Image panelImage, windowImage, panelScratch;
+
+    // The window under the modulation knob with the knob's still layers drawn, for its bounds and
+    // value, and whether what lies under it has changed since.
+    juce::Image keptKnobUnder;
+    juce::Rectangle<int> keptKnobBounds;
+    double keptKnobValue = 0.0;
+    bool keptKnobStale = true;
+    void paintModulationKnob (juce::Graphics&);
     juce::RectangleList<int> stalePanel, staleWindow;
     bool paintCaching = true;
     void followHover (juce::Slider&, bool& hovered, RepaintRegions::Region);

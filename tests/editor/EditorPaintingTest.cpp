@@ -200,6 +200,8 @@ TEST_F (PaintingFixture, KeptPixelsAreExactlyWhatPaintingEverythingAgainGives)
         {"audio lights the visualizer", [&] { play (40); }},
         {"audio fades", [&] { play (200); }},
         {"mix moved", [&] { set ("dryWet", 73.0f); }},
+        {"modulation knob sways", [&] { tick (*editor, 37); }},
+        {"modulation moved", [&] { set ("mod", 0.8f); }},
         {"input hovered", [&] { editor->hoverShownOn = &editor->inputSlider; }},
         {"input left", [&] { editor->hoverShownOn = nullptr; }},
         {"mode switched by the host", [&] { set ("mode", 2.0f); }},
