@@ -856,6 +856,19 @@ void design21 (const Knob& k, int x, int y, int width, int height, juce::Slider&
 }
 } // namespace
 
+juce::Rectangle<int> TolmLookAndFeel::swayingGearsArea (juce::Rectangle<int> knobBounds)
+{
+    // The knob's centre and size as drawRotarySlider takes them. The inner gears' teeth reach
+    // less than 0.24 S from the centre and the sway moves them at most 0.023 S along each axis
+    // (turning about the centre moves nothing outward); a margin covers their soft edges.
+    const auto centre = juce::Point<float> (static_cast<float> (knobBounds.getX() + knobBounds.getWidth() / 2),
+                                            static_cast<float> (knobBounds.getY() + knobBounds.getHeight() / 2));
+    const auto size = static_cast<float> (juce::jmin (knobBounds.getWidth(), knobBounds.getHeight())) - 2.0f;
+    const auto reach = 0.3f * juce::jmax (0.0f, size) + 2.0f;
+    return juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach)
+        .getSmallestIntegerContainer();
+}
+
 void TolmLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                         float sliderPos, float, float, juce::Slider& slider)
 {

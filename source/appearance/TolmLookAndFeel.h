@@ -110,6 +110,10 @@ public:
 
     KnobLayers knobLayers = KnobLayers::all;
 
+    /** The part of a modulation knob with these bounds that its swaying gears can ever reach:
+        outside it, no tick changes a pixel. */
+    static juce::Rectangle<int> swayingGearsArea (juce::Rectangle<int> knobBounds);
+
     //==============================================================================
     // Jitter sequences of the toggles, the faders and the text-button frames.
 

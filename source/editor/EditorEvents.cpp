@@ -100,9 +100,10 @@ void TolmAudioProcessorEditor::timerCallback()
     modStyle.animationPhaseA = (float)animationPhaseA;
     modStyle.animationPhaseB = (float)animationPhaseB;
     modStyle.animationPhaseC = (float)animationPhaseC;
-    // Only the knob moves: it draws itself again there, over the panel as it stands.
-    modSlider.repaint (RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight)
-                       - modSlider.getPosition());
+    // Only the knob's swaying gears move: it draws itself again where they can reach.
+    const auto inside = RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight);
+    const auto swaying = TolmLookAndFeel::swayingGearsArea (modSlider.getLocalBounds()) + modSlider.getPosition();
+    modSlider.repaint (inside.getIntersection (swaying) - modSlider.getPosition());
 
     const auto reverbTime = (float)reverbTimeSlider.getValue();
 

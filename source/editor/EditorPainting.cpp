@@ -350,8 +350,11 @@ void TolmAudioProcessorEditor::updatePanelImage()
 
 void TolmAudioProcessorEditor::paintModulationKnob (juce::Graphics& g)
 {
-    // The knob is drawn again on every tick, but only its swaying gears and what lies over them
-    // move: the window with its still layers drawn is kept, and a tick starts from that.
+    // The knob is drawn again on every tick, but only its swaying gears move, inside an area of
+    // their own. Two pictures of the window over the knob are kept: with its still layers drawn
+    // (those under the gears), and with the whole knob drawn. A tick starts from the whole knob,
+    // puts the still layers back where the gears go and draws the gears and what lies over them
+    // there alone.
     auto& style = lookAndFeels[14];
     const auto bounds = modSlider.getBounds().getIntersection (getLocalBounds());
     const auto value = modSlider.getValue();
@@ -362,23 +365,43 @@ void TolmAudioProcessorEditor::paintModulationKnob (juce::Graphics& g)
         return;
     }
 
+    const auto drawLayers = [&] (TolmLookAndFeel::KnobLayers layers)
+    {
+        style.knobLayers = layers;
+        modSlider.paintEntireComponent (g, false);
+        style.knobLayers = TolmLookAndFeel::KnobLayers::all;
+    };
+
     if (keptKnobStale || keptKnobBounds != bounds || keptKnobValue != value)
     {
-        style.knobLayers = TolmLookAndFeel::KnobLayers::still;
-        modSlider.paintEntireComponent (g, false);
-        keptKnobUnder = windowImage.getClippedImage (bounds).createCopy();
+        drawLayers (TolmLookAndFeel::KnobLayers::still);
+        keptKnobStill = windowImage.getClippedImage (bounds).createCopy();
+        drawLayers (TolmLookAndFeel::KnobLayers::moving);
+        keptKnobWhole = windowImage.getClippedImage (bounds).createCopy();
         keptKnobBounds = bounds;
         keptKnobValue = value;
         keptKnobStale = false;
-    }
-    else
-    {
-        copyAreas (keptKnobUnder, bounds.getPosition(), windowImage, {}, bounds);
+        return;
     }
 
-    style.knobLayers = TolmLookAndFeel::KnobLayers::moving;
-    modSlider.paintEntireComponent (g, false);
-    style.knobLayers = TolmLookAndFeel::KnobLayers::all;
+    // The gears are drawn a little beyond their area, so that no pixel inside it lies on the
+    // clip's edge (where the framework computes a cut shape's coverage differently); the ring
+    // beyond is then put back as the whole knob has it.
+    constexpr int margin = 2;
+    const auto swaying = TolmLookAndFeel::swayingGearsArea (modSlider.getLocalBounds()) + modSlider.getPosition();
+    const auto drawn = swaying.expanded (margin).getIntersection (bounds);
+    juce::RectangleList<int> ring (drawn);
+    ring.subtract (swaying);
+
+    copyAreas (keptKnobWhole, bounds.getPosition(), windowImage, {}, bounds);
+    copyAreas (keptKnobStill, bounds.getPosition(), windowImage, {}, drawn);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+
+        if (g.reduceClipRegion (drawn - modSlider.getPosition()))
+            drawLayers (TolmLookAndFeel::KnobLayers::moving);
+    }
+    copyAreas (keptKnobWhole, bounds.getPosition(), windowImage, {}, ring);
 }
 
 void TolmAudioProcessorEditor::paintPanelAreas (juce::Image& target, juce::Point<int> targetOrigin,

@@ -279,9 +279,9 @@ private:
     // controls over it), with the parts of each that are out of date.
     juce::Image panelImage, windowImage, panelScratch;
 
-    // The window under the modulation knob with the knob's still layers drawn, for its bounds and
-    // value, and whether what lies under it has changed since.
-    juce::Image keptKnobUnder;
+    // The window over the modulation knob with the knob's still layers drawn and with all of it
+    // drawn, for its bounds and value, and whether what lies under it has changed since.
+    juce::Image keptKnobStill, keptKnobWhole;
     juce::Rectangle<int> keptKnobBounds;
     double keptKnobValue = 0.0;
     bool keptKnobStale = true;

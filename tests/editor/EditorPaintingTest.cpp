@@ -234,6 +234,37 @@ TEST_F (PaintingFixture, KeptPixelsAreExactlyWhatPaintingEverythingAgainGives)
 }
 
 //==============================================================================
+TEST_F (PaintingFixture, ModulationKnobTicksRedrawOnlyWhereItsGearsSwayYetMatchAWholePaint)
+{
+    // Each tick redraws the modulation knob only where its inner gears can reach. Through a
+    // whole swing of the three waves, at full depth (the widest sway) and at every size, the
+    // window must still be what painting everything gives.
+    for (const auto uiSize : {1, 2, 3})
+    {
+        SCOPED_TRACE ("size " + juce::String (uiSize));
+        open (uiSize, true);
+        set ("mod", 1.0f);
+        snapshot (*editor);
+
+        for (int step = 0; step < 10; ++step)
+        {
+            tick (*editor, 21); // the waves' half periods are 70, 85 and 100 ticks
+            const auto kept = snapshot (*editor);
+
+            editor->setPaintCaching (false);
+            const auto painted = snapshot (*editor);
+            editor->setPaintCaching (true);
+
+            const auto difference = differenceOf (kept, painted, editor->modSlider.getBounds());
+            EXPECT_EQ (difference.pixels, 0) << "after " << 21 * (step + 1) << " ticks, largest difference "
+                                             << difference.largest;
+        }
+
+        TearDown();
+    }
+}
+
+//==============================================================================
 TEST_F (PaintingFixture, GlowArcsFollowTheReverbTime)
 {
     open (3);
