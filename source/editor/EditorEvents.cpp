@@ -101,9 +101,7 @@ void TolmAudioProcessorEditor::timerCallback()
     modStyle.animationPhaseB = (float)animationPhaseB;
     modStyle.animationPhaseC = (float)animationPhaseC;
     // Only the knob's swaying gears move: it draws itself again where they can reach.
-    const auto inside = RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight);
-    const auto swaying = TolmLookAndFeel::swayingGearsArea (modSlider.getLocalBounds()) + modSlider.getPosition();
-    modSlider.repaint (inside.getIntersection (swaying) - modSlider.getPosition());
+    modSlider.repaint (modulationTickArea() - modSlider.getPosition());
 
     const auto reverbTime = (float)reverbTimeSlider.getValue();
 
@@ -203,6 +201,13 @@ void TolmAudioProcessorEditor::runVisualizerPass()
 
     for (const auto& area : changed)
         repaint (area);
+}
+
+juce::Rectangle<int> TolmAudioProcessorEditor::modulationTickArea() const
+{
+    const auto inside = RepaintRegions::regionFor (RepaintRegions::modKnobInside, editorWidth, editorHeight);
+    const auto swaying = TolmLookAndFeel::swayingGearsArea (modSlider.getLocalBounds()) + modSlider.getPosition();
+    return inside.getIntersection (swaying);
 }
 
 void TolmAudioProcessorEditor::followHover (juce::Slider& slider, bool& hovered,

@@ -184,6 +184,10 @@ public:
     /** One visualizer pass, as the timer runs it: the picture follows the wet level, and the
         window repaints the pixels that changed. */
     void runVisualizerPass();
+
+    /** What each tick repaints of the modulation knob: the part of its inner area that its
+        swaying gears can reach. */
+    juce::Rectangle<int> modulationTickArea() const;
     int animationPhaseA = 0, animationPhaseB = 0, animationPhaseC = 0;
 
     const juce::Colour litColour{0xffa19d9d};

@@ -60,7 +60,7 @@ public:
         juce::RectangleList<int> changedAreas() const;
 
     private:
-        static constexpr int bandHeight = 8;
+        static constexpr int bandHeight = 16;
 
         struct Band
         {

@@ -171,7 +171,7 @@ void printPaintCosts (TolmAudioProcessorEditor& editor)
 
     // What a tick repaints: the modulation knob every tick, the visualizer every second tick, a
     // hovered knob's caption while the mouse is over it; the dial only when the reverb time moves.
-    const auto modArea = region (R::modKnobInside);
+    const auto modArea = editor.modulationTickArea();
     const auto modKnob = paintMicroseconds (editor, modArea, 200,
                                             [&] { editor.modSlider.repaint (modArea - editor.modSlider.getPosition()); });
 
@@ -190,7 +190,7 @@ void printPaintCosts (TolmAudioProcessorEditor& editor)
     std::cout << "full paint, panel and controls kept: " << fullKept / 1000.0 << " ms\n";
     std::cout << "full paint, keeping switched off:    " << fullUncached / 1000.0 << " ms\n";
     std::cout << "tick: modulation knob:               " << modKnob << " us\n";
-    std::cout << "tick: visualizer pass and region:    " << visualizer << " us\n";
+    std::cout << "tick: visualizer pass, whole region: " << visualizer << " us\n";
     std::cout << "tick: hovered input knob's caption:  " << hoveredKnob << " us\n";
     std::cout << "reverb time moved: dial region:      " << dial << " us\n";
     std::cout << "one tick (mod knob, visualizer, hovered knob): " << modKnob + visualizer + hoveredKnob
