@@ -76,61 +76,52 @@ void runPassOver (juce::Image::BitmapData& pixels, const juce::Image::BitmapData
     const juce::PixelARGB lit (0xff, 0xa1, 0x9d, 0x9d);
     const juce::PixelARGB unlit (0, 0, 0, 0);
 
-    // The shade map runs down columns and the pictures along rows, so the pass walks bands of
-    // rows a cache line of thresholds tall, column by column inside a band: both are then read
-    // near where they were last read. The order in which pixels are visited does not change what
-    // each one becomes.
-    constexpr int bandRows = 16;
-
-    for (int top = 0; top < height; top += bandRows)
+    // Row by row, so both pictures are read and written in memory order; the order in which the
+    // pixels are visited does not change what each one becomes.
+    for (int y = 0; y < height; ++y)
     {
-        const auto bottom = juce::jmin (height, top + bandRows);
+        const auto* maskRow = maskData.getLinePointer (y);
+        auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
 
         for (int x = 0; x < width; ++x)
         {
-            const auto* column = shadeMap + x * nativeHeight;
+            const auto threshold = shadeMap[x * nativeHeight + y];
+            const auto changes = threshold != 1.0f;
 
-            for (int y = top; y < bottom; ++y)
+            if (!(changes || forceFullRedraw))
+                continue;
+
+            auto on = isLit (*reinterpret_cast<const MaskPixel*> (maskRow + x * maskData.pixelStride));
+
+            if (changes)
             {
-                const auto threshold = column[y];
-                const auto changes = threshold != 1.0f;
-
-                if (!(changes || forceFullRedraw))
-                    continue;
-
-                auto on = isLit (*reinterpret_cast<const MaskPixel*> (maskData.getPixelPointer (x, y)));
-
-                if (changes)
+                if (visualizerOn)
                 {
-                    if (visualizerOn)
-                    {
-                        const float level = currentLevel();
+                    const float level = currentLevel();
 
-                        if (mode == 0)
-                            on = threshold < level ? !on : on;
-                        else if (mode == 1)
-                            on = threshold > level ? !on : on;
-                        else if (threshold > level)
-                            on = false;
-                    }
+                    if (mode == 0)
+                        on = threshold < level ? !on : on;
                     else if (mode == 1)
-                    {
-                        on = !on;
-                    }
-                    else if (mode == 2)
-                    {
+                        on = threshold > level ? !on : on;
+                    else if (threshold > level)
                         on = false;
-                    }
                 }
-
-                const auto& colour = on ? lit : unlit;
-                auto& pixel = *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-
-                if (pixel.getNativeARGB() != colour.getNativeARGB())
+                else if (mode == 1)
                 {
-                    pixel = colour;
-                    pixelChanged (x, y, on);
+                    on = !on;
                 }
+                else if (mode == 2)
+                {
+                    on = false;
+                }
+            }
+
+            const auto& colour = on ? lit : unlit;
+
+            if (row[x].getNativeARGB() != colour.getNativeARGB())
+            {
+                row[x] = colour;
+                pixelChanged (x, y, on);
             }
         }
     }
