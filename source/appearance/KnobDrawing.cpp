@@ -21,7 +21,7 @@ struct Knob
     float size;  // S
     float value; // sliderPos, 0..1
 
-    // While set, shapes are kept here instead of being drawn; swayingGear tags the next fill.
+    // While set, shapes are kept here (with the swaying gear a fill names) instead of being drawn.
     std::vector<TolmLookAndFeel::KeptShape>* keep = nullptr;
 
     juce::Colour darkFill() const

@@ -175,13 +175,12 @@ void TolmAudioProcessorEditor::runVisualizerPass()
     };
 
     // Without a kept panel at this size there is nothing to mend pixel by pixel: the picture's
-    // frame is painted again. (The pass changes pixels inside the frame only, whose sketched edge
-    // wanders a pixel or two beyond the tabled area.)
+    // frame is painted again (its sketched edge wanders a pixel or two beyond the tabled area).
     if (!paintCaching || panelImage.getBounds() != getLocalBounds()
         || !panelImage.getBounds().contains (visualizerBackdrops.getPictureBounds()))
     {
         pass ([] (int, int, bool) {});
-        visualizerChanged();
+        repaintRegion (panelSketch.outlines[PanelGeometry::visualizerFrame].getBounds().getSmallestIntegerContainer().expanded (1));
         return;
     }
 

@@ -59,48 +59,6 @@ void drawCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
     g.drawText (text, box, juce::Justification::centred, false);
 }
 
-/** Horizontal bands of whole pixels that together hold every pixel a filled path can touch. */
-juce::RectangleList<int> bandsCovering (const juce::Path& path)
-{
-    constexpr int bandHeight = 32;
-    const auto bounds = path.getBounds().getSmallestIntegerContainer().expanded (1);
-    const auto numBands = juce::jmax (0, (bounds.getHeight() + bandHeight - 1) / bandHeight);
-    std::vector<float> lefts ((size_t)numBands, std::numeric_limits<float>::max());
-    std::vector<float> rights ((size_t)numBands, std::numeric_limits<float>::lowest());
-
-    const auto include = [&] (float x, float y)
-    {
-        const auto band = (size_t)juce::jlimit (0, numBands - 1, (int)std::floor ((y - (float)bounds.getY()) / bandHeight));
-        lefts[band] = juce::jmin (lefts[band], x);
-        rights[band] = juce::jmax (rights[band], x);
-    };
-
-    // Every flattened edge, in steps shorter than half a band, so no band it crosses is missed.
-    for (juce::PathFlatteningIterator it (path); it.next();)
-    {
-        const auto steps = 1 + (int)(std::abs (it.y2 - it.y1) / (0.5f * bandHeight));
-
-        for (int i = 0; i <= steps; ++i)
-        {
-            const auto t = (float)i / (float)steps;
-            include (it.x1 + (it.x2 - it.x1) * t, it.y1 + (it.y2 - it.y1) * t);
-        }
-    }
-
-    juce::RectangleList<int> bands;
-
-    for (size_t b = 0; b < lefts.size(); ++b)
-    {
-        if (lefts[b] > rights[b])
-            continue;
-
-        const auto left = (int)std::floor (lefts[b]) - 1, right = (int)std::ceil (rights[b]) + 1;
-        bands.add ({left, bounds.getY() + (int)b * bandHeight, right - left, bandHeight});
-    }
-
-    return bands;
-}
-
 /** Most paints are clipped to a small region; what lies wholly outside it costs nothing. */
 bool reaches (const juce::Graphics& g, juce::Rectangle<float> area)
 {
@@ -162,7 +120,6 @@ void TolmAudioProcessorEditor::computePaintingGeometry()
         label->setInterceptsMouseClicks (false, false);
     }
 
-    visualizerFrameArea = bandsCovering (panelSketch.outlines[PanelGeometry::visualizerFrame]);
     shownLabelInputs.reset();
     repaintWholeWindow();
 }
@@ -262,7 +219,6 @@ void TolmAudioProcessorEditor::updatePanelImage()
         const auto width = juce::jmax (1, getWidth()), height = juce::jmax (1, getHeight());
         windowImage = juce::Image (juce::Image::ARGB, width, height, true);
         panelImage = juce::Image (juce::Image::ARGB, width, height, true);
-        panelScratch = juce::Image (juce::Image::ARGB, width, height, true);
         stalePanel = getLocalBounds();
     }
 

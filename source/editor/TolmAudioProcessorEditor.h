@@ -178,9 +178,6 @@ public:
     /** Repaints an area whose panel has changed (clipped to the window). */
     void repaintRegion (juce::Rectangle<int> region);
 
-    /** Repaints what a visualizer pass can have changed: the picture inside its frame. */
-    void visualizerChanged() { panelChanged (visualizerFrameArea); }
-
     /** One visualizer pass, as the timer runs it: the picture follows the wet level, and the
         window repaints the pixels that changed. */
     void runVisualizerPass();
@@ -269,8 +266,6 @@ private:
     void repaintWholeWindow();
     void panelChanged (const juce::RectangleList<int>& areas);
 
-    // The visualizer frame as bands of whole pixels, all its pixels and no others but a seam of one.
-    juce::RectangleList<int> visualizerFrameArea;
     VisualizerBackdrops visualizerBackdrops;
     Visualizer::LevelGroups visualizerGroups;
     void updatePanelImage();
